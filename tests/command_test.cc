@@ -1,0 +1,341 @@
+#include <climits>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "child.h"
+
+namespace {
+
+const std::string command = ACCESS_CHECK;
+
+std::string
+usage_line(const std::string &name)
+{
+	return "Usage: " + name + " [-r] [-w] [-x] [-f] filename\n";
+}
+
+std::vector<std::string>
+lines_of(const std::string &text)
+{
+	std::vector<std::string> lines;
+	for (size_t start = 0, end; start < text.size(); start = end + 1) {
+		end = text.find('\n', start);
+		if (end == std::string::npos)
+			end = text.size();
+		lines.push_back(text.substr(start, end - start));
+	}
+	return lines;
+}
+
+template <typename Case>
+std::string
+case_name(const testing::TestParamInfo<Case> &info)
+{
+	return info.param.name;
+}
+
+// A fresh directory that the unprivileged account can search, with a file
+// or link for each kind of grant.  Each mode gives owner, group and others
+// the same bits, so the grants are the same for the suite's own user, who
+// owns the files, and for the unprivileged account, which is "others".
+class FileTree : public testing::Test {
+protected:
+	void
+	SetUp() override
+	{
+		char templ[] = "/tmp/access-check-test.XXXXXX";
+		ASSERT_NE(mkdtemp(templ), nullptr);
+		dir = templ;
+		ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+
+		make_file("readable", 0444);
+		make_file("writable", 0222);
+		make_file("executable", 0111);
+		make_file("read-write", 0666);
+		make_file("all", 0777);
+		make_file("none", 0000);
+		make_file("-r", 0444);
+		make_file("-", 0444);
+		make_dir("dir");
+		make_file("dir/readable", 0444);
+		make_dir("unsearchable");
+		make_file("unsearchable/readable", 0444);
+		ASSERT_EQ(chmod(at("unsearchable").c_str(), 0666), 0);
+		make_link("readable", "link-to-readable");
+		make_link("none", "link-to-none");
+		make_link("missing", "dangling");
+	}
+
+	void
+	TearDown() override
+	{
+		if (dir.empty())
+			return;
+		chmod(at("unsearchable").c_str(), 0755);
+		nftw(dir.c_str(), [](const char *path, const struct stat *,
+		    int, FTW *) { return remove(path); }, 16,
+		    FTW_DEPTH | FTW_PHYS);
+	}
+
+	std::string
+	at(const std::string &name) const
+	{
+		return dir + "/" + name;
+	}
+
+	void
+	make_file(const std::string &name, mode_t mode) const
+	{
+		int fd = open(at(name).c_str(), O_CREAT | O_EXCL | O_WRONLY,
+		    0600);
+		ASSERT_NE(fd, -1) << name;
+		close(fd);
+		ASSERT_EQ(chmod(at(name).c_str(), mode), 0) << name;
+	}
+
+	void
+	make_dir(const std::string &name) const
+	{
+		ASSERT_EQ(mkdir(at(name).c_str(), 0755), 0) << name;
+	}
+
+	void
+	make_link(const std::string &target, const std::string &name) const
+	{
+		ASSERT_EQ(symlink(target.c_str(), at(name).c_str()), 0) << name;
+	}
+
+	// "access-check args..." run in the tree, under IDs that can be refused.
+	Outcome
+	check(const std::vector<std::string> &args,
+	    const std::vector<std::string> &env = {}, Ids ids =
+	    ids_that_can_be_refused()) const
+	{
+		Child child{{"access-check"}, dir, env, ids};
+		child.argv.insert(child.argv.end(), args.begin(), args.end());
+		return run(command, child);
+	}
+
+	std::string dir;
+};
+
+struct StatusCase {
+	const char *name;
+	std::vector<std::string> args;
+	int status;
+};
+
+class Status : public FileTree,
+    public testing::WithParamInterface<StatusCase> {};
+
+TEST_P(Status, IsTheAnswerAndNothingIsWritten)
+{
+	Outcome r = check(GetParam().args);
+	EXPECT_EQ(r.status, GetParam().status);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, "");
+}
+
+const StatusCase status_cases[] = {
+	{"BareNameTestsRead", {"readable"}, 0},
+	{"BareNameRefusedRead", {"none"}, 255},
+	{"BareNameIsNotAWriteTest", {"writable"}, 255},
+	{"BareNameMissing", {"missing"}, 255},
+	{"ReadGranted", {"-r", "readable"}, 0},
+	{"ReadRefused", {"-r", "writable"}, 255},
+	{"WriteGranted", {"-w", "writable"}, 0},
+	{"WriteRefused", {"-w", "readable"}, 255},
+	{"ExecuteGranted", {"-x", "executable"}, 0},
+	{"ExecuteRefused", {"-x", "read-write"}, 255},
+	{"ExistenceOfUnreadableFile", {"-f", "none"}, 0},
+	{"ExistenceOfMissingFile", {"-f", "missing"}, 255},
+	{"SeparateOptionsAllGranted", {"-r", "-w", "read-write"}, 0},
+	{"GroupedOptionsAllGranted", {"-rw", "read-write"}, 0},
+	{"GroupedOptionsWriteMissing", {"-rw", "readable"}, 255},
+	{"GroupedOptionsReadMissing", {"-rw", "writable"}, 255},
+	{"AllThreeGranted", {"-rwx", "all"}, 0},
+	{"AllThreeSeparately", {"-r", "-w", "-x", "all"}, 0},
+	{"AllThreeInAnyOrder", {"-xwr", "all"}, 0},
+	{"AllThreeExecuteMissing", {"-rwx", "read-write"}, 255},
+	{"AllThreeOnlyExecuteGranted", {"-rwx", "executable"}, 255},
+	{"RepeatedWriteGranted", {"-w", "-w", "writable"}, 0},
+	{"RepeatedWriteRefused", {"-ww", "readable"}, 255},
+	{"ExistenceBesideReadIsRead", {"-f", "-r", "readable"}, 0},
+	{"ExistenceBesideReadStillTestsRead", {"-fr", "none"}, 255},
+	{"ExistenceBesideWriteStillTestsWrite", {"-rf", "writable"}, 255},
+	{"ExistenceBesideExecute", {"-f", "-x", "readable"}, 255},
+	{"ExistenceRepeated", {"-ff", "none"}, 0},
+	{"DoubleDashEndsOptions", {"--", "-r"}, 0},
+	{"DoubleDashAfterAnOption", {"-w", "--", "-r"}, 255},
+	{"LoneDashIsAFileName", {"-"}, 0},
+	{"LoneDashIsTestedAsAFile", {"-x", "-"}, 255},
+	{"FileNameBeforeOptionTestsTheOption", {"readable", "-w"}, 255},
+	{"FileNameBeforeOptionGranted", {"writable", "-w"}, 0},
+	{"ExtraOperandIgnored", {"readable", "none"}, 0},
+	{"OnlyFirstOperandTested", {"none", "readable"}, 255},
+	{"EmptyFileName", {""}, 255},
+	{"EmptyFileNameExistence", {"-f", ""}, 255},
+	{"ExecuteOnDirectoryIsSearch", {"-x", "dir"}, 0},
+	{"ExecuteOnUnsearchableDirectory", {"-x", "unsearchable"}, 255},
+	{"ReadOnUnsearchableDirectory", {"-r", "unsearchable"}, 0},
+	{"FileInSearchableDirectory", {"-f", "dir/readable"}, 0},
+	{"FileBehindUnsearchableDirectory", {"unsearchable/readable"}, 255},
+	{"ExistenceBehindUnsearchableDirectory",
+	    {"-f", "unsearchable/readable"}, 255},
+	{"LinkFollowedToReadable", {"link-to-readable"}, 0},
+	{"LinkFollowedToUnreadable", {"link-to-none"}, 255},
+	{"LinkFollowedForWrite", {"-w", "link-to-readable"}, 255},
+	{"LinkToExistingFile", {"-f", "link-to-none"}, 0},
+	{"DanglingLink", {"-f", "dangling"}, 255},
+	{"DotDotBackIntoTree", {"-f", "dir/../readable"}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, Status, testing::ValuesIn(status_cases),
+    case_name<StatusCase>);
+
+TEST_F(FileTree, NamesUpToTheSystemLimitsAreTestedAndLongerOnesFail)
+{
+	long name_max = pathconf(dir.c_str(), _PC_NAME_MAX);
+	ASSERT_GT(name_max, 0);
+	std::string longest_name(static_cast<size_t>(name_max), 'n');
+	make_file(longest_name, 0444);
+
+	// The kernel takes a path of PATH_MAX bytes with its terminating NUL.
+	auto path_of_length = [&](size_t length) {
+		std::string tail = "/readable";
+		return dir + std::string(length - dir.size() - tail.size(), '/') +
+		    tail;
+	};
+
+	struct {
+		std::string name;
+		int status;
+	} cases[] = {
+		{longest_name, 0},
+		{longest_name + "n", 255},
+		{path_of_length(PATH_MAX - 1), 0},
+		{path_of_length(PATH_MAX), 255},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE("name of length " + std::to_string(c.name.size()));
+		Outcome r = check({"-f", c.name});
+		EXPECT_EQ(r.status, c.status);
+		EXPECT_EQ(r.out + r.err, "");
+	}
+}
+
+TEST_F(FileTree, PosixlyCorrectTakesOptionsAfterTheNameAsOperands)
+{
+	EXPECT_EQ(check({"readable", "-w"}).status, 255);
+	Outcome r = check({"readable", "-w"}, {"POSIXLY_CORRECT=1"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out + r.err, "");
+}
+
+TEST_F(FileTree, RealIdsDecideNotEffectiveOnes)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to run with real IDs that differ "
+		    "from the effective ones";
+
+	EXPECT_EQ(check({"-r", "none"}, {}, Ids::own).status, 0)
+	    << "root as both real and effective user may read anything";
+	EXPECT_EQ(check({"-r", "none"}, {}, Ids::unprivileged_real).status,
+	    255);
+
+	// A peer that tests by effective IDs says yes under the same IDs.
+	Child peer{{"test", "-r", "none"}, dir, {}, Ids::unprivileged_real};
+	EXPECT_EQ(run("/usr/bin/test", peer).status, 0);
+}
+
+struct UsageCase {
+	const char *name;
+	std::string argv0;
+	std::vector<std::string> args;
+};
+
+class Usage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, LineShowsTheNameAsGivenAndStatusIsOne)
+{
+	Child child{{GetParam().argv0}, "/", {}, Ids::own};
+	child.argv.insert(child.argv.end(), GetParam().args.begin(),
+	    GetParam().args.end());
+	Outcome r = run(command, child);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, usage_line(GetParam().argv0));
+}
+
+const UsageCase usage_cases[] = {
+	{"NoArguments", "access-check", {}},
+	{"RelativeName", "./access-check", {}},
+	{"RelativeNameWithDirectory", "../build/access-check", {"-r"}},
+	{"AbsoluteName", "/usr/local/bin/access-check", {"-w"}},
+	{"NameWithSpace", "/opt/dastrel/bin/access check", {}},
+	{"EmptyName", "", {}},
+	{"OptionWithoutFile", "access-check", {"-r"}},
+	{"AllOptionsWithoutFile", "access-check", {"-rwxf"}},
+	{"ExistenceWithoutFile", "access-check", {"-f"}},
+	{"DoubleDashWithoutFile", "access-check", {"--"}},
+	{"OptionAndDoubleDashWithoutFile", "access-check", {"-r", "--"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Missing, Usage, testing::ValuesIn(usage_cases),
+    case_name<UsageCase>);
+
+struct BadLetterCase {
+	const char *name;
+	std::vector<std::string> args;
+	char letter;
+};
+
+class BadLetter : public FileTree,
+    public testing::WithParamInterface<BadLetterCase> {};
+
+TEST_P(BadLetter, ParserComplaintThenUsageAndNoTest)
+{
+	Outcome r = check(GetParam().args);
+	EXPECT_EQ(r.status, 1) << "1, not the answer of a test";
+	EXPECT_EQ(r.out, "");
+	std::vector<std::string> lines = lines_of(r.err);
+	ASSERT_EQ(lines.size(), 2u) << r.err;
+	EXPECT_NE(lines[0].find(GetParam().letter), std::string::npos)
+	    << "the complaint names the letter: " << lines[0];
+	EXPECT_EQ(lines[1] + "\n", usage_line("access-check"));
+	EXPECT_EQ(r.err.back(), '\n');
+}
+
+const BadLetterCase bad_letter_cases[] = {
+	{"Alone", {"-q", "readable"}, 'q'},
+	{"AloneMissingFile", {"-q", "missing"}, 'q'},
+	{"LastInGroup", {"-rq", "readable"}, 'q'},
+	{"FirstInGroup", {"-qr", "readable"}, 'q'},
+	{"AfterGoodOption", {"-r", "-q", "readable"}, 'q'},
+	{"AfterFileName", {"readable", "-q"}, 'q'},
+	{"Uppercase", {"-R", "readable"}, 'R'},
+	{"QuestionMark", {"-?", "readable"}, '?'},
+	{"Digit", {"-1", "readable"}, '1'},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, BadLetter,
+    testing::ValuesIn(bad_letter_cases), case_name<BadLetterCase>);
+
+TEST(EmptyArgumentVector, UsageWithTheCommandsOwnNameAndStatusOne)
+{
+	Outcome r = run(command, {{}, "/", {}, Ids::own});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "");
+	// Linux hands such a program an empty name instead of none at all.
+	EXPECT_TRUE(r.err == usage_line("access-check") ||
+	    r.err == usage_line("")) << r.err;
+}
+
+}

@@ -1,0 +1,56 @@
+#include "elf.h"
+
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "child.h"
+
+namespace {
+
+std::string
+readelf(const std::string &option, const std::string &path)
+{
+	Outcome r = run(READELF, {{"readelf", "-W", option, path}, ".",
+	    {"LC_ALL=C"}, Ids::own});
+	EXPECT_EQ(r.status, 0) << "readelf " << option << " " << path
+	    << ": " << r.err;
+	return r.out;
+}
+
+}
+
+LoaderView
+read_loader_view(const std::string &path)
+{
+	static const std::regex entry(R"(\((\w+)\)\s+(.*))");
+	static const std::regex bracketed(R"(\[(.*)\])");
+	LoaderView view;
+	std::istringstream dynamic(readelf("--dynamic", path));
+	std::smatch m, value;
+
+	for (std::string line; std::getline(dynamic, line);) {
+		if (!std::regex_search(line, m, entry))
+			continue;
+		const std::string tag = m[1], rest = m[2];
+		const bool has_value =
+		    std::regex_search(rest, value, bracketed);
+		if (tag == "NEEDED" && has_value)
+			view.needed.push_back(value[1]);
+		else if (tag == "RPATH" && has_value)
+			view.rpath.push_back(value[1]);
+		else if (tag == "RUNPATH" && has_value)
+			view.runpath.push_back(value[1]);
+		else if (tag == "BIND_NOW" || (tag == "FLAGS" &&
+		    rest.find("BIND_NOW") != std::string::npos))
+			view.bind_now = true;
+		else if (tag == "FLAGS_1") {
+			view.bind_now |= rest.find(" NOW") != std::string::npos;
+			view.pie = rest.find(" PIE") != std::string::npos;
+		}
+	}
+	view.relro = readelf("--program-headers", path).find("GNU_RELRO") !=
+	    std::string::npos;
+	return view;
+}
