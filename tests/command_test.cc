@@ -3,13 +3,13 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "child.h"
+#include "scratch.h"
 
 namespace {
 
@@ -50,9 +50,8 @@ protected:
 	void
 	SetUp() override
 	{
-		char templ[] = "/tmp/access-check-test.XXXXXX";
-		ASSERT_NE(mkdtemp(templ), nullptr);
-		dir = templ;
+		dir = make_scratch_dir();
+		ASSERT_NE(dir, "");
 		ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
 
 		make_file("readable", 0444);
@@ -76,12 +75,7 @@ protected:
 	void
 	TearDown() override
 	{
-		if (dir.empty())
-			return;
-		chmod(at("unsearchable").c_str(), 0755);
-		nftw(dir.c_str(), [](const char *path, const struct stat *,
-		    int, FTW *) { return remove(path); }, 16,
-		    FTW_DEPTH | FTW_PHYS);
+		remove_tree(dir);
 	}
 
 	std::string

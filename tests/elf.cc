@@ -3,6 +3,7 @@
 #include <regex>
 #include <sstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "child.h"
@@ -53,4 +54,14 @@ read_loader_view(const std::string &path)
 	view.relro = readelf("--program-headers", path).find("GNU_RELRO") !=
 	    std::string::npos;
 	return view;
+}
+
+void
+expect_libc_alone_with_product_rpath(const std::string &path)
+{
+	LoaderView v = read_loader_view(path);
+	EXPECT_THAT(v.needed, testing::ElementsAre("libc.so.6")) << path;
+	EXPECT_THAT(v.rpath, testing::ElementsAre(ACCESS_CHECK_RPATH)) << path;
+	EXPECT_THAT(v.runpath, testing::IsEmpty())
+	    << path << ": DT_RUNPATH is searched after LD_LIBRARY_PATH";
 }

@@ -16,4 +16,8 @@ struct LoaderView {
 
 LoaderView read_loader_view(const std::string &path);
 
+// Expects what the command must tell the loader: libc alone, and the
+// product's search path as DT_RPATH with no DT_RUNPATH beside it.
+void expect_libc_alone_with_product_rpath(const std::string &path);
+
 #endif

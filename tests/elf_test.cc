@@ -1,20 +1,12 @@
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "elf.h"
 
 namespace {
 
-using testing::ElementsAre;
-using testing::IsEmpty;
-
 TEST(BuiltCommand, LinksLibcAloneWithTheProductRpath)
 {
-	LoaderView v = read_loader_view(ACCESS_CHECK);
-	EXPECT_THAT(v.needed, ElementsAre("libc.so.6"));
-	EXPECT_THAT(v.rpath, ElementsAre(ACCESS_CHECK_RPATH));
-	EXPECT_THAT(v.runpath, IsEmpty())
-	    << "DT_RUNPATH is searched after LD_LIBRARY_PATH";
+	expect_libc_alone_with_product_rpath(ACCESS_CHECK);
 }
 
 TEST(BuiltCommand, IsHardened)

@@ -1,0 +1,137 @@
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "child.h"
+#include "elf.h"
+#include "scratch.h"
+
+namespace {
+
+const std::string prefix = "/opt/access-check-test-prefix";
+const std::string command = prefix + "/" + INSTALL_BINDIR + "/access-check";
+const std::string man_page = prefix + "/" + INSTALL_MANDIR +
+    "/man1/access-check.1";
+
+std::vector<std::string>
+tool_env()
+{
+	const char *path = std::getenv("PATH");
+	return {"LC_ALL=C", std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
+}
+
+// Every file and link below a directory, by its path there, with its mode.
+std::map<std::string, mode_t>
+files_below(const std::string &dir)
+{
+	static std::map<std::string, mode_t> *found;
+	static size_t skip;
+	std::map<std::string, mode_t> files;
+
+	found = &files;
+	skip = dir.size();
+	nftw(dir.c_str(), [](const char *path, const struct stat *st, int type,
+	    FTW *) {
+		if (type != FTW_D)
+			(*found)[path + skip] = st->st_mode & 07777;
+		return 0;
+	}, 16, FTW_PHYS);
+	return files;
+}
+
+// One install into a fresh DESTDIR, with a prefix of its own, for the suite.
+class Installed : public testing::Test {
+protected:
+	static void
+	SetUpTestSuite()
+	{
+		destdir = make_scratch_dir();
+		if (destdir.empty())
+			return;
+		std::vector<std::string> env = tool_env();
+		env.push_back("DESTDIR=" + destdir);
+		install = run(CMAKE_COMMAND, {{"cmake", "--install", BUILD_DIR,
+		    "--prefix", prefix}, ".", env, Ids::own});
+	}
+
+	static void
+	TearDownTestSuite()
+	{
+		remove_tree(destdir);
+	}
+
+	void
+	SetUp() override
+	{
+		ASSERT_NE(destdir, "");
+		ASSERT_EQ(install.status, 0) << install.out << install.err;
+	}
+
+	static std::string
+	staged(const std::string &path)
+	{
+		return destdir + path;
+	}
+
+	inline static std::string destdir;
+	inline static Outcome install{-1, {}, {}};
+};
+
+TEST_F(Installed, TheCommandAndItsManPageAndNothingElse)
+{
+	EXPECT_THAT(files_below(destdir), testing::UnorderedElementsAre(
+	    testing::Pair(command, 0755), testing::Pair(man_page, 0644)));
+	EXPECT_NE(access(prefix.c_str(), F_OK), 0)
+	    << "the prefix itself was written, not the one under DESTDIR";
+}
+
+TEST_F(Installed, CommandKeepsItsLoaderEntries)
+{
+	expect_libc_alone_with_product_rpath(staged(command));
+}
+
+TEST_F(Installed, CommandAnswers)
+{
+	EXPECT_EQ(run(staged(command), {{"access-check", "-r",
+	    staged(man_page)}, "/", {}, Ids::own}).status, 0);
+	EXPECT_EQ(run(staged(command), {{"access-check", "-f",
+	    staged(prefix + "/missing")}, "/", {}, Ids::own}).status, 255);
+}
+
+struct Renderer {
+	const char *name;
+	const char *path;
+	std::vector<std::string> args;
+};
+
+class ManPage : public Installed,
+    public testing::WithParamInterface<Renderer> {};
+
+TEST_P(ManPage, RendersWithoutWarnings)
+{
+	const Renderer &r = GetParam();
+	if (*r.path == '\0')
+		GTEST_SKIP() << r.name << " is not installed";
+	Child child{{r.name}, "/", tool_env(), Ids::own};
+	child.argv.insert(child.argv.end(), r.args.begin(), r.args.end());
+	child.argv.push_back(staged(man_page));
+	Outcome o = run(r.path, child);
+	EXPECT_EQ(o.status, 0);
+	EXPECT_EQ(o.out + o.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, ManPage, testing::Values(
+    Renderer{"groff", GROFF, {"-mandoc", "-ww", "-z"}},
+    Renderer{"mandoc", MANDOC, {"-Tlint", "-Wwarning"}}),
+    [](const testing::TestParamInfo<Renderer> &p) {
+	    return std::string(p.param.name);
+    });
+
+}

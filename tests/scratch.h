@@ -1,0 +1,13 @@
+#ifndef ACCESS_CHECK_TESTS_SCRATCH_H
+#define ACCESS_CHECK_TESTS_SCRATCH_H
+
+#include <string>
+
+// A fresh directory under /tmp, which every account can reach; empty on
+// failure.  Its mode is 0700 until the caller opens it up.
+std::string make_scratch_dir();
+
+// Removes a tree, even one with directories that cannot be searched.
+void remove_tree(const std::string &dir);
+
+#endif
