@@ -72,6 +72,14 @@ drain(int out_fd, int err_fd, std::string &out, std::string &err)
 
 }
 
+std::vector<std::string>
+argv_of(const std::string &name, const std::vector<std::string> &args)
+{
+	std::vector<std::string> argv{name};
+	argv.insert(argv.end(), args.begin(), args.end());
+	return argv;
+}
+
 Outcome
 run(const std::string &path, const Child &child)
 {

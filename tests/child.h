@@ -25,6 +25,10 @@ struct Outcome {
 	std::string err;
 };
 
+// An argument vector: the name a program is called by, then its arguments.
+std::vector<std::string> argv_of(const std::string &name,
+    const std::vector<std::string> &args);
+
 // Runs the program at path as the child describes, with standard input
 // from /dev/null, and collects what it writes and how it ends.
 Outcome run(const std::string &path, const Child &child);

@@ -112,9 +112,8 @@ protected:
 	    const std::vector<std::string> &env = {}, Ids ids =
 	    ids_that_can_be_refused()) const
 	{
-		Child child{{"access-check"}, dir, env, ids};
-		child.argv.insert(child.argv.end(), args.begin(), args.end());
-		return run(command, child);
+		return run(command, {argv_of("access-check", args), dir, env,
+		    ids});
 	}
 
 	std::string dir;
@@ -259,10 +258,8 @@ class Usage : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(Usage, LineShowsTheNameAsGivenAndStatusIsOne)
 {
-	Child child{{GetParam().argv0}, "/", {}, Ids::own};
-	child.argv.insert(child.argv.end(), GetParam().args.begin(),
-	    GetParam().args.end());
-	Outcome r = run(command, child);
+	Outcome r = run(command, {argv_of(GetParam().argv0, GetParam().args),
+	    "/", {}, Ids::own});
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, "");
 	EXPECT_EQ(r.err, usage_line(GetParam().argv0));

@@ -119,10 +119,10 @@ TEST_P(ManPage, RendersWithoutWarnings)
 	const Renderer &r = GetParam();
 	if (*r.path == '\0')
 		GTEST_SKIP() << r.name << " is not installed";
-	Child child{{r.name}, "/", tool_env(), Ids::own};
-	child.argv.insert(child.argv.end(), r.args.begin(), r.args.end());
-	child.argv.push_back(staged(man_page));
-	Outcome o = run(r.path, child);
+	std::vector<std::string> args = r.args;
+	args.push_back(staged(man_page));
+	Outcome o = run(r.path, {argv_of(r.name, args), "/", tool_env(),
+	    Ids::own});
 	EXPECT_EQ(o.status, 0);
 	EXPECT_EQ(o.out + o.err, "");
 }
