@@ -108,6 +108,13 @@ run(const std::string &path, const Child &child)
 	return outcome;
 }
 
+std::vector<std::string>
+tool_env()
+{
+	const char *path = std::getenv("PATH");
+	return {"LC_ALL=C", std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
+}
+
 Ids
 ids_that_can_be_refused()
 {

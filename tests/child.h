@@ -33,6 +33,9 @@ std::vector<std::string> argv_of(const std::string &name,
 // from /dev/null, and collects what it writes and how it ends.
 Outcome run(const std::string &path, const Child &child);
 
+// An environment for running build tools: the suite's PATH and the C locale.
+std::vector<std::string> tool_env();
+
 // The IDs under which a refusal means something: as root, the unprivileged
 // real IDs; otherwise the suite's own.
 Ids ids_that_can_be_refused();

@@ -1,9 +1,7 @@
-#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
-#include <ftw.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -15,34 +13,26 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const std::string prefix = "/opt/access-check-test-prefix";
 const std::string command = prefix + "/" + INSTALL_BINDIR + "/access-check";
 const std::string man_page = prefix + "/" + INSTALL_MANDIR +
     "/man1/access-check.1";
 
-std::vector<std::string>
-tool_env()
-{
-	const char *path = std::getenv("PATH");
-	return {"LC_ALL=C", std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
-}
-
 // Every file and link below a directory, by its path there, with its mode.
-std::map<std::string, mode_t>
+std::map<std::string, unsigned>
 files_below(const std::string &dir)
 {
-	static std::map<std::string, mode_t> *found;
-	static size_t skip;
-	std::map<std::string, mode_t> files;
-
-	found = &files;
-	skip = dir.size();
-	nftw(dir.c_str(), [](const char *path, const struct stat *st, int type,
-	    FTW *) {
-		if (type != FTW_D)
-			(*found)[path + skip] = st->st_mode & 07777;
-		return 0;
-	}, 16, FTW_PHYS);
+	std::map<std::string, unsigned> files;
+	std::error_code ec;
+	for (const fs::directory_entry &e :
+	    fs::recursive_directory_iterator(dir, ec)) {
+		fs::file_status st = e.symlink_status(ec);
+		if (st.type() != fs::file_type::directory)
+			files[e.path().string().substr(dir.size())] =
+			    static_cast<unsigned>(st.permissions());
+	}
 	return files;
 }
 
@@ -87,7 +77,7 @@ protected:
 TEST_F(Installed, TheCommandAndItsManPageAndNothingElse)
 {
 	EXPECT_THAT(files_below(destdir), testing::UnorderedElementsAre(
-	    testing::Pair(command, 0755), testing::Pair(man_page, 0644)));
+	    testing::Pair(command, 0755u), testing::Pair(man_page, 0644u)));
 	EXPECT_NE(access(prefix.c_str(), F_OK), 0)
 	    << "the prefix itself was written, not the one under DESTDIR";
 }

@@ -1,10 +1,24 @@
 #include "scratch.h"
 
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
+namespace fs = std::filesystem;
+
+namespace {
+
+// The owner may list, enter and empty every directory below dir.
+void
+open_up(const fs::path &dir)
+{
+	std::error_code ec;
+	fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+	for (const fs::directory_entry &e : fs::directory_iterator(dir, ec))
+		if (e.symlink_status(ec).type() == fs::file_type::directory)
+			open_up(e.path());
+}
+
+}
 
 std::string
 make_scratch_dir()
@@ -18,13 +32,7 @@ remove_tree(const std::string &dir)
 {
 	if (dir.empty())
 		return;
-	nftw(dir.c_str(), [](const char *path, const struct stat *st, int type,
-	    FTW *) {
-		if ((type == FTW_D || type == FTW_DNR) &&
-		    (st->st_mode & S_IXUSR) == 0)
-			chmod(path, 0700);
-		return 0;
-	}, 16, FTW_PHYS);
-	nftw(dir.c_str(), [](const char *path, const struct stat *, int,
-	    FTW *) { return std::remove(path); }, 16, FTW_DEPTH | FTW_PHYS);
+	std::error_code ec;
+	open_up(dir);
+	fs::remove_all(dir, ec);
 }
