@@ -112,8 +112,16 @@ protected:
 	    const std::vector<std::string> &env = {}, Ids ids =
 	    ids_that_can_be_refused()) const
 	{
-		return run(command, {argv_of("access-check", args), dir, env,
-		    ids});
+		return check_as("access-check", args, env, ids);
+	}
+
+	// The same, called by another name.
+	Outcome
+	check_as(const std::string &name, const std::vector<std::string> &args,
+	    const std::vector<std::string> &env = {}, Ids ids =
+	    ids_that_can_be_refused()) const
+	{
+		return run(command, {argv_of(name, args), dir, env, ids});
 	}
 
 	std::string dir;
@@ -284,6 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Missing, Usage, testing::ValuesIn(usage_cases),
 
 struct BadLetterCase {
 	const char *name;
+	std::string argv0;
 	std::vector<std::string> args;
 	char letter;
 };
@@ -293,27 +302,33 @@ class BadLetter : public FileTree,
 
 TEST_P(BadLetter, ParserComplaintThenUsageAndNoTest)
 {
-	Outcome r = check(GetParam().args);
+	Outcome r = check_as(GetParam().argv0, GetParam().args);
 	EXPECT_EQ(r.status, 1) << "1, not the answer of a test";
 	EXPECT_EQ(r.out, "");
 	std::vector<std::string> lines = lines_of(r.err);
 	ASSERT_EQ(lines.size(), 2u) << r.err;
 	EXPECT_NE(lines[0].find(GetParam().letter), std::string::npos)
 	    << "the complaint names the letter: " << lines[0];
-	EXPECT_EQ(lines[1] + "\n", usage_line("access-check"));
+	EXPECT_EQ(lines[1] + "\n", usage_line(GetParam().argv0));
 	EXPECT_EQ(r.err.back(), '\n');
 }
 
 const BadLetterCase bad_letter_cases[] = {
-	{"Alone", {"-q", "readable"}, 'q'},
-	{"AloneMissingFile", {"-q", "missing"}, 'q'},
-	{"LastInGroup", {"-rq", "readable"}, 'q'},
-	{"FirstInGroup", {"-qr", "readable"}, 'q'},
-	{"AfterGoodOption", {"-r", "-q", "readable"}, 'q'},
-	{"AfterFileName", {"readable", "-q"}, 'q'},
-	{"Uppercase", {"-R", "readable"}, 'R'},
-	{"QuestionMark", {"-?", "readable"}, '?'},
-	{"Digit", {"-1", "readable"}, '1'},
+	{"Alone", "access-check", {"-q", "readable"}, 'q'},
+	{"AloneMissingFile", "access-check", {"-q", "missing"}, 'q'},
+	{"LastInGroup", "access-check", {"-rq", "readable"}, 'q'},
+	{"FirstInGroup", "access-check", {"-qr", "readable"}, 'q'},
+	{"AfterGoodOption", "access-check", {"-r", "-q", "readable"}, 'q'},
+	{"AfterFileName", "access-check", {"readable", "-q"}, 'q'},
+	{"Uppercase", "access-check", {"-R", "readable"}, 'R'},
+	{"QuestionMark", "access-check", {"-?", "readable"}, '?'},
+	{"Digit", "access-check", {"-1", "readable"}, '1'},
+	{"RelativeName", "./access-check", {"-q", "readable"}, 'q'},
+	{"AbsoluteName", "/opt/dastrel/bin/access-check", {"-rz", "readable"},
+	    'z'},
+	{"NameWithSpace", "/opt/dastrel/bin/access check", {"-Q", "readable"},
+	    'Q'},
+	{"EmptyName", "", {"-q", "readable"}, 'q'},
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, BadLetter,
