@@ -53,6 +53,9 @@ read_loader_view(const std::string &path)
 	}
 	view.relro = readelf("--program-headers", path).find("GNU_RELRO") !=
 	    std::string::npos;
+	static const std::regex checking(R"(\b__\w+_chk@)");
+	view.fortified = std::regex_search(readelf("--dyn-syms", path),
+	    checking);
 	return view;
 }
 
@@ -64,4 +67,17 @@ expect_libc_alone_with_product_rpath(const std::string &path)
 	EXPECT_THAT(v.rpath, testing::ElementsAre(ACCESS_CHECK_RPATH)) << path;
 	EXPECT_THAT(v.runpath, testing::IsEmpty())
 	    << path << ": DT_RUNPATH is searched after LD_LIBRARY_PATH";
+}
+
+void
+expect_hardened(const std::string &path, bool fortified)
+{
+	// Without the build's own, the compiler flags may still fortify.
+	LoaderView v = read_loader_view(path);
+	EXPECT_TRUE(v.pie) << path;
+	EXPECT_TRUE(v.relro) << path;
+	EXPECT_TRUE(v.bind_now) << path;
+	if (fortified) {
+		EXPECT_TRUE(v.fortified) << path;
+	}
 }

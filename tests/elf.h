@@ -12,6 +12,7 @@ struct LoaderView {
 	bool bind_now = false;
 	bool pie = false;
 	bool relro = false;
+	bool fortified = false;	// calls a checking variant such as __fprintf_chk
 };
 
 LoaderView read_loader_view(const std::string &path);
@@ -19,5 +20,10 @@ LoaderView read_loader_view(const std::string &path);
 // Expects what the command must tell the loader: libc alone, and the
 // product's search path as DT_RPATH with no DT_RUNPATH beside it.
 void expect_libc_alone_with_product_rpath(const std::string &path);
+
+// Expects the hardening the build adds: PIE, RELRO and immediate binding
+// and, when fortified is true, the checking calls that _FORTIFY_SOURCE
+// brings to an optimised build.
+void expect_hardened(const std::string &path, bool fortified);
 
 #endif

@@ -1,6 +1,14 @@
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "child.h"
 #include "elf.h"
+#include "scratch.h"
 
 namespace {
 
@@ -13,10 +21,74 @@ TEST(BuiltCommand, IsHardened)
 {
 	if (!ACCESS_CHECK_HARDENED)
 		GTEST_SKIP() << "built with ACCESS_CHECK_HARDENING=OFF";
-	LoaderView v = read_loader_view(ACCESS_CHECK);
-	EXPECT_TRUE(v.pie);
-	EXPECT_TRUE(v.relro);
-	EXPECT_TRUE(v.bind_now);
+	expect_hardened(ACCESS_CHECK, ACCESS_CHECK_FORTIFIED);
+}
+
+// The files the loader tries along search paths, in order, as its
+// LD_DEBUG=libs trace says; not those it finds in its cache.
+std::vector<std::string>
+files_tried_on_search_paths(const std::string &trace)
+{
+	const std::string marker = "trying file=";
+	std::vector<std::string> tried;
+	std::istringstream lines(trace);
+	bool on_path = false;
+	for (std::string line; std::getline(lines, line);) {
+		if (line.find("search path=") != std::string::npos)
+			on_path = true;
+		else if (line.find("search cache=") != std::string::npos)
+			on_path = false;
+		else if (size_t at = line.find(marker);
+		    on_path && at != std::string::npos)
+			tried.push_back(line.substr(at + marker.size()));
+	}
+	return tried;
+}
+
+// Each folder's index range in tried: first and last try under it.
+struct Tries {
+	size_t first = SIZE_MAX, last = 0;
+};
+
+Tries
+tries_under(const std::vector<std::string> &tried, const std::string &folder)
+{
+	Tries t;
+	for (size_t i = 0; i < tried.size(); i++)
+		if (tried[i].rfind(folder + "/", 0) == 0) {
+			t.first = std::min(t.first, i);
+			t.last = i;
+		}
+	return t;
+}
+
+// A DT_RUNPATH would put LD_LIBRARY_PATH first; where libc lies outside
+// every RPATH folder (as on multiarch systems) the loader goes on to
+// LD_LIBRARY_PATH, and where it lies in one it never gets there.
+TEST(BuiltCommand, LoaderSearchesTheRpathBeforeLdLibraryPath)
+{
+	std::string empty = make_scratch_dir();
+	ASSERT_NE(empty, "");
+	Outcome r = run(ACCESS_CHECK, {{"access-check", "-f", "/"}, "/",
+	    {"LD_DEBUG=libs", "LD_LIBRARY_PATH=" + empty}, Ids::own});
+	remove_tree(empty);
+	ASSERT_EQ(r.status, 0) << r.err;
+
+	std::vector<std::string> tried = files_tried_on_search_paths(r.err);
+	Tries environment = tries_under(tried, empty);
+	std::istringstream rpath(ACCESS_CHECK_RPATH);
+	std::string folder;
+	ASSERT_TRUE(std::getline(rpath, folder, ':'));
+	EXPECT_EQ(tries_under(tried, folder).first, 0u)
+	    << "the first RPATH folder is tried first:\n" << r.err;
+	do {
+		Tries t = tries_under(tried, folder);
+		if (t.first != SIZE_MAX) {
+			EXPECT_LT(t.last, environment.first)
+			    << folder << " is tried after LD_LIBRARY_PATH:\n"
+			    << r.err;
+		}
+	} while (std::getline(rpath, folder, ':'));
 }
 
 }
