@@ -19,11 +19,6 @@ may read, write or execute a file, or whether the file exists, and answers
 by its exit status alone: 0 for yes, 255 for no, 1 for a malformed command
 line.  The real user and group IDs decide, not the effective ones.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX "${ACCESS_CHECK_PACKAGE_PREFIX}")
-# Directories made while staging would otherwise take the packager's umask.
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-	OWNER_READ OWNER_WRITE OWNER_EXECUTE
-	GROUP_READ GROUP_EXECUTE
-	WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -33,8 +28,6 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# /opt belongs to the system, not to this package.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /opt)
 # No build-id links under /usr/lib; and with SOURCE_DATE_EPOCH set, its time
 # and no host name, so that the same commit makes the same package.
 set(CPACK_RPM_SPEC_MORE_DEFINE [[
