@@ -67,6 +67,7 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	    "-DACCESS_CHECK_SOURCE_DIR=" SOURCE_DIR,
 	    std::string("-DCMAKE_BUILD_TYPE=") + p.build_type,
 	    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
+	    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
 	    "-DCMAKE_INSTALL_PREFIX=" + prefix}));
 	EXPECT_EQ(cached("CMAKE_BUILD_TYPE"), p.build_type);
 	ASSERT_NO_FATAL_FAILURE(tool(CMAKE_COMMAND, {"--build", "build",
@@ -87,7 +88,7 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	    INSTALL_MANDIR + "/man1/access-check.1";
 	EXPECT_EQ(access(page.c_str(), R_OK), 0) << page;
 	expect_libc_alone_with_product_rpath(command);
-	expect_hardened(command, p.fortified);
+	expect_hardened(command, p.fortified && CXX_FORTIFIES_FPRINTF);
 	EXPECT_EQ(run(command, {{"access-check", "-r", page}, "/", {},
 	    Ids::own}).status, 0);
 	EXPECT_EQ(run(command, {{"access-check", "-f", page + ".missing"}, "/",
