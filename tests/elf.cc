@@ -72,11 +72,11 @@ expect_libc_alone_with_product_rpath(const std::string &path)
 void
 expect_hardened(const std::string &path, bool fortified)
 {
-	// Without the build's own, the compiler flags may still fortify.
 	LoaderView v = read_loader_view(path);
 	EXPECT_TRUE(v.pie) << path;
 	EXPECT_TRUE(v.relro) << path;
 	EXPECT_TRUE(v.bind_now) << path;
+	// Not the other way round: a packager's flags may fortify too.
 	if (fortified) {
 		EXPECT_TRUE(v.fortified) << path;
 	}

@@ -21,7 +21,8 @@ TEST(BuiltCommand, IsHardened)
 {
 	if (!ACCESS_CHECK_HARDENED)
 		GTEST_SKIP() << "built with ACCESS_CHECK_HARDENING=OFF";
-	expect_hardened(ACCESS_CHECK, ACCESS_CHECK_FORTIFIED);
+	expect_hardened(ACCESS_CHECK,
+	    ACCESS_CHECK_ADDS_FORTIFY && CXX_FORTIFIES_FPRINTF);
 }
 
 // The files the loader tries along search paths, in order, as its
