@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -57,7 +56,8 @@ tries_under(const std::vector<std::string> &tried, const std::string &folder)
 	Tries t;
 	for (size_t i = 0; i < tried.size(); i++)
 		if (tried[i].rfind(folder + "/", 0) == 0) {
-			t.first = std::min(t.first, i);
+			if (t.first == SIZE_MAX)
+				t.first = i;
 			t.last = i;
 		}
 	return t;
