@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # cpack in the build folder makes a .deb and an .rpm that install the command
 # and its manual under the product's prefix, and nothing else.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: BSD-2-Clause
+
 #ifndef ACCESS_CHECK_TESTS_SCRATCH_H
 #define ACCESS_CHECK_TESTS_SCRATCH_H
 
