@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: BSD-2-Clause
+
 #include "elf.h"
 
 #include <regex>
@@ -64,7 +66,12 @@ expect_libc_alone_with_product_rpath(const std::string &path)
 {
 	LoaderView v = read_loader_view(path);
 	EXPECT_THAT(v.needed, testing::ElementsAre("libc.so.6")) << path;
-	EXPECT_THAT(v.rpath, testing::ElementsAre(ACCESS_CHECK_RPATH)) << path;
+	if (*ACCESS_CHECK_RPATH == '\0') {
+		EXPECT_THAT(v.rpath, testing::IsEmpty()) << path;
+	} else {
+		EXPECT_THAT(v.rpath, testing::ElementsAre(ACCESS_CHECK_RPATH))
+		    << path;
+	}
 	EXPECT_THAT(v.runpath, testing::IsEmpty())
 	    << path << ": DT_RUNPATH is searched after LD_LIBRARY_PATH";
 }

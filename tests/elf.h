@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: BSD-2-Clause
+
 #ifndef ACCESS_CHECK_TESTS_ELF_H
 #define ACCESS_CHECK_TESTS_ELF_H
 
@@ -18,7 +20,8 @@ struct LoaderView {
 LoaderView read_loader_view(const std::string &path);
 
 // Expects what the command must tell the loader: libc alone, and the
-// product's search path as DT_RPATH with no DT_RUNPATH beside it.
+// product's search path as DT_RPATH (none where it is empty) with no
+// DT_RUNPATH beside it.
 void expect_libc_alone_with_product_rpath(const std::string &path);
 
 // Expects the hardening the build adds: PIE, RELRO and immediate binding

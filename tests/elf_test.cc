@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: BSD-2-Clause
+
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -68,6 +70,8 @@ tries_under(const std::vector<std::string> &tried, const std::string &folder)
 // LD_LIBRARY_PATH, and where it lies in one it never gets there.
 TEST(BuiltCommand, LoaderSearchesTheRpathBeforeLdLibraryPath)
 {
+	if (*ACCESS_CHECK_RPATH == '\0')
+		GTEST_SKIP() << "built with no search path";
 	std::string empty = make_scratch_dir();
 	ASSERT_NE(empty, "");
 	Outcome r = run(ACCESS_CHECK, {{"access-check", "-f", "/"}, "/",

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: BSD-2-Clause
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,6 +21,7 @@ const std::string prefix = "/opt/access-check-test-prefix";
 const std::string command = prefix + "/" + INSTALL_BINDIR + "/access-check";
 const std::string man_page = prefix + "/" + INSTALL_MANDIR +
     "/man1/access-check.1";
+const std::string docs = prefix + "/" + INSTALL_DOCDIR;
 
 // Every file and link below a directory, by its path there, with its mode.
 std::map<std::string, unsigned>
@@ -74,10 +77,12 @@ protected:
 	inline static Outcome install{-1, {}, {}};
 };
 
-TEST_F(Installed, TheCommandAndItsManPageAndNothingElse)
+TEST_F(Installed, TheCommandItsManPageLicenseAndChangelogAndNothingElse)
 {
 	EXPECT_THAT(files_below(destdir), testing::UnorderedElementsAre(
-	    testing::Pair(command, 0755u), testing::Pair(man_page, 0644u)));
+	    testing::Pair(command, 0755u), testing::Pair(man_page, 0644u),
+	    testing::Pair(docs + "/LICENSE", 0644u),
+	    testing::Pair(docs + "/CHANGELOG", 0644u)));
 	EXPECT_NE(access(prefix.c_str(), F_OK), 0)
 	    << "the prefix itself was written, not the one under DESTDIR";
 }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: BSD-2-Clause
+
 #include <fstream>
 #include <string>
 
@@ -65,11 +67,14 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	ASSERT_NO_FATAL_FAILURE(tool(CMAKE_COMMAND, {"-S", PRODUCT_SOURCE_DIR,
 	    "-B", "build", std::string("-DPRODUCT_TAKES_IN=") + p.how,
 	    "-DACCESS_CHECK_SOURCE_DIR=" SOURCE_DIR,
+	    "-DACCESS_CHECK_RPATH=" ACCESS_CHECK_RPATH,
 	    std::string("-DCMAKE_BUILD_TYPE=") + p.build_type,
 	    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
 	    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
 	    "-DCMAKE_INSTALL_PREFIX=" + prefix}));
 	EXPECT_EQ(cached("CMAKE_BUILD_TYPE"), p.build_type);
+	EXPECT_EQ(cached("CMAKE_PROJECT_VERSION"), "(not in the cache)")
+	    << "the next configure would give the product our version";
 	ASSERT_NO_FATAL_FAILURE(tool(CMAKE_COMMAND, {"--build", "build",
 	    "--parallel"}));
 
@@ -87,6 +92,10 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	const std::string page = scratch + "/stage" + prefix + "/" +
 	    INSTALL_MANDIR + "/man1/access-check.1";
 	EXPECT_EQ(access(page.c_str(), R_OK), 0) << page;
+	// Not in the product's own doc folder, where its LICENSE would be.
+	const std::string license = scratch + "/stage" + prefix +
+	    "/share/doc/access-check/LICENSE";
+	EXPECT_EQ(access(license.c_str(), R_OK), 0) << license;
 	expect_libc_alone_with_product_rpath(command);
 	expect_hardened(command, p.fortified && CXX_FORTIFIES_FPRINTF);
 	EXPECT_EQ(run(command, {{"access-check", "-r", page}, "/", {},
