@@ -1,12 +1,30 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# cpack in the build folder makes a .deb and an .rpm that install the command
-# and its manual under the product's prefix, and nothing else.
+# cpack in the build folder makes a .deb and an .rpm that install the
+# command, its manual, license and changelog under the product's prefix, and
+# nothing else: neither package claims a folder above the prefix, and both
+# carry the same stripped executable.
 
 set(ACCESS_CHECK_PACKAGE_PREFIX /opt/dastrel
 	CACHE PATH "Where the .deb and .rpm install the command")
 set(ACCESS_CHECK_PACKAGE_CONTACT
 	"access-check maintainers <access-check@dastrel.invalid>"
-	CACHE STRING "Maintainer named in the .deb and .rpm")
+	CACHE STRING "Maintainer of the .deb and packager of the .rpm")
+set(ACCESS_CHECK_PACKAGE_RELEASE 1
+	CACHE STRING "Package revision of the .deb and the .rpm")
+
+if(NOT ACCESS_CHECK_PACKAGE_PREFIX MATCHES "^(/[A-Za-z0-9._+-]+)+$")
+	message(FATAL_ERROR "ACCESS_CHECK_PACKAGE_PREFIX is \"${ACCESS_CHECK_PACKAGE_PREFIX}\": "
+		"it must be an absolute folder below /, named with letters, digits and . _ + - alone")
+endif()
+
+# The .rpm's %changelog is the CHANGELOG, whose first entry names the
+# version and revision being packaged.
+file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG" access_check_latest
+	REGEX "^\\* " LIMIT_COUNT 1)
+if(NOT access_check_latest MATCHES " - ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}$")
+	message(WARNING "CHANGELOG begins with \"${access_check_latest}\", "
+		"not an entry for ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}")
+endif()
 
 set(CPACK_GENERATOR DEB RPM)
 set(CPACK_PACKAGE_NAME access-check)
@@ -20,21 +38,59 @@ may read, write or execute a file, or whether the file exists, and answers
 by its exit status alone: 0 for yes, 255 for no, 1 for a malformed command
 line.  The real user and group IDs decide, not the effective ones.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX "${ACCESS_CHECK_PACKAGE_PREFIX}")
+set(CPACK_STRIP_FILES ON)
+# The command's search path names the product's library folder wherever it
+# is installed, so the packages cannot be moved.
+set(CPACK_PACKAGE_RELOCATABLE OFF)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${ACCESS_CHECK_PACKAGE_RELEASE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# cpack lists every folder above the prefix in the .deb, and counts the
+# folders' own sizes, which depend on the file system, in Installed-Size.
+# The script takes those folders out again and counts as dpkg-gencontrol
+# does; the preinst makes the folder above the prefix where it is missing.
+cmake_path(GET ACCESS_CHECK_PACKAGE_PREFIX PARENT_PATH ACCESS_CHECK_PACKAGE_PARENT)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/preinst.in preinst @ONLY)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_BINARY_DIR}/preinst")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb-above-prefix.cmake")
+set(CPACK_ACCESS_CHECK_PACKAGE_PREFIX "${ACCESS_CHECK_PACKAGE_PREFIX}")
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE "${ACCESS_CHECK_PACKAGE_RELEASE}")
+set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+# The folders above the prefix are the system's (on Red Hat systems, /opt is
+# the filesystem package's).
+set(above "${ACCESS_CHECK_PACKAGE_PREFIX}")
+cmake_path(GET above PARENT_PATH above)
+while(NOT above STREQUAL "/")
+	list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION "${above}")
+	cmake_path(GET above PARENT_PATH above)
+endwhile()
+set(CPACK_RPM_PACKAGE_SUMMARY
+	"Test whether the real user may read, write or execute a file")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# No build-id links under /usr/lib; and with SOURCE_DATE_EPOCH set, its time
-# and no host name, so that the same commit makes the same package.
-set(CPACK_RPM_SPEC_MORE_DEFINE [[
+set(CPACK_RPM_PACKAGE_LICENSE BSD-2-Clause)
+set(CPACK_RPM_PACKAGE_GROUP Applications/System)
+set(CPACK_RPM_CHANGELOG_FILE "${PROJECT_SOURCE_DIR}/CHANGELOG")
+set(CPACK_RPM_USER_FILELIST
+	"%license ${ACCESS_CHECK_PACKAGE_PREFIX}/${CMAKE_INSTALL_DOCDIR}/LICENSE"
+	"%doc ${ACCESS_CHECK_PACKAGE_PREFIX}/${CMAKE_INSTALL_DOCDIR}/CHANGELOG"
+	"%doc ${ACCESS_CHECK_PACKAGE_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/access-check.1")
+# rpmbuild's own strip and other post-install steps would make the .rpm's
+# executable differ from the .deb's: cpack has stripped it already.  No
+# build-id links under /usr/lib; and with SOURCE_DATE_EPOCH set, its time and
+# no host name, so that the same commit makes the same package.
+set(CPACK_RPM_SPEC_MORE_DEFINE "\
+%define packager ${ACCESS_CHECK_PACKAGE_CONTACT}
+%define __spec_install_post %{nil}
+%define __os_install_post %{nil}
+%define debug_package %{nil}
 %define _build_id_links none
 %define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
-%define clamp_mtime_to_source_date_epoch 1]])
+%define clamp_mtime_to_source_date_epoch 1")
 
 include(CPack)

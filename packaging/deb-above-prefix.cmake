@@ -1,0 +1,71 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# Run by cpack after it has made the packages: takes the folders above the
+# prefix out of the .deb's data, so that dpkg never owns them, and sets its
+# Installed-Size to what dpkg-gencontrol would count (1 KiB for each folder,
+# each file's size in KiB rounded up) rather than the build file system's
+# folder sizes.  Every step gives the same bytes for the same input.
+
+function(run)
+	execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${work}"
+		RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+	if(NOT status EQUAL 0)
+		message(FATAL_ERROR "${ARGN}: ${status}\n${err}")
+	endif()
+	set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+set(ENV{LC_ALL} C)
+set(ENV{TZ} UTC0)
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+	if(NOT deb MATCHES "\\.deb$")
+		continue()
+	endif()
+	set(work "${deb}.rework")
+	file(REMOVE_RECURSE "${work}")
+	file(MAKE_DIRECTORY "${work}/control")
+	run(ar x "${deb}")
+	run(ar t "${deb}")
+	if(NOT out STREQUAL "debian-binary\ncontrol.tar.gz\ndata.tar.gz\n")
+		message(FATAL_ERROR "${deb} holds ${out}")
+	endif()
+
+	run(gzip -d data.tar.gz)
+	set(above "${CPACK_ACCESS_CHECK_PACKAGE_PREFIX}")
+	cmake_path(GET above PARENT_PATH above)
+	while(NOT above STREQUAL "/")
+		run(tar --delete --no-recursion --blocking-factor=1 -f data.tar ".${above}/")
+		cmake_path(GET above PARENT_PATH above)
+	endwhile()
+
+	run(tar -tvf data.tar)
+	string(REGEX REPLACE "\n$" "" entries "${out}")
+	string(REPLACE ";" "\\;" entries "${entries}")
+	string(REPLACE "\n" ";" entries "${entries}")
+	set(kib 0)
+	foreach(entry IN LISTS entries)
+		if(NOT entry MATCHES "^(.)[^ ]* +[^ ]+ +([0-9]+) ")
+			message(FATAL_ERROR "${deb}: cannot read \"${entry}\"")
+		elseif(CMAKE_MATCH_1 STREQUAL "-" OR CMAKE_MATCH_1 STREQUAL "l")
+			math(EXPR kib "${kib} + (${CMAKE_MATCH_2} + 1023) / 1024")
+		else()
+			math(EXPR kib "${kib} + 1")
+		endif()
+	endforeach()
+
+	# The new control.tar keeps each member's mode, owner and time.
+	run(tar -xpzf control.tar.gz -C control)
+	run(tar --utc --full-time -tvzf control.tar.gz ./control)
+	string(REGEX MATCH "[0-9]+-[0-9]+-[0-9]+ [0-9:]+" mtime "${out}")
+	file(READ "${work}/control/control" control)
+	string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n"
+		control "${control}")
+	file(WRITE "${work}/control/control" "${control}")
+	run(tar --create --file=control.tar --directory=control --format=gnu
+		--sort=name --owner=0 --group=0 --numeric-owner "--mtime=${mtime}" .)
+	file(REMOVE "${work}/control.tar.gz")
+	run(gzip -9n control.tar data.tar)
+
+	file(REMOVE "${deb}")
+	run(ar rcD "${deb}" debian-binary control.tar.gz data.tar.gz)
+	file(REMOVE_RECURSE "${work}")
+endforeach()
