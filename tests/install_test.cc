@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -98,6 +99,16 @@ TEST_F(Installed, CommandAnswers)
 	    staged(man_page)}, "/", {}, Ids::own}).status, 0);
 	EXPECT_EQ(run(staged(command), {{"access-check", "-f",
 	    staged(prefix + "/missing")}, "/", {}, Ids::own}).status, 255);
+}
+
+// The page's footer names the release, as the packages do.
+TEST_F(Installed, ManPageNamesTheVersionBuilt)
+{
+	std::ifstream page(staged(man_page));
+	std::string line;
+	while (std::getline(page, line) && line.rfind(".Os", 0) != 0)
+		;
+	EXPECT_EQ(line, ".Os access-check " ACCESS_CHECK_VERSION);
 }
 
 struct Renderer {
