@@ -38,6 +38,15 @@ may read, write or execute a file, or whether the file exists, and answers
 by its exit status alone: 0 for yes, 255 for no, 1 for a malformed command
 line.  The real user and group IDs decide, not the effective ones.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX "${ACCESS_CHECK_PACKAGE_PREFIX}")
+# The folders above the prefix, nearest first, are the system's: neither
+# package may claim them.
+set(folder "${ACCESS_CHECK_PACKAGE_PREFIX}")
+cmake_path(GET folder PARENT_PATH folder)
+while(NOT folder STREQUAL "/")
+	list(APPEND CPACK_ACCESS_CHECK_ABOVE_PREFIX "${folder}")
+	cmake_path(GET folder PARENT_PATH folder)
+endwhile()
+list(GET CPACK_ACCESS_CHECK_ABOVE_PREFIX 0 ACCESS_CHECK_PACKAGE_PARENT)
 set(CPACK_STRIP_FILES ON)
 # The command's search path names the product's library folder wherever it
 # is installed, so the packages cannot be moved.
@@ -52,23 +61,15 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # folders' own sizes, which depend on the file system, in Installed-Size.
 # The script takes those folders out again and counts as dpkg-gencontrol
 # does; the preinst makes the folder above the prefix where it is missing.
-cmake_path(GET ACCESS_CHECK_PACKAGE_PREFIX PARENT_PATH ACCESS_CHECK_PACKAGE_PARENT)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/preinst.in preinst @ONLY)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_BINARY_DIR}/preinst")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb-above-prefix.cmake")
-set(CPACK_ACCESS_CHECK_PACKAGE_PREFIX "${ACCESS_CHECK_PACKAGE_PREFIX}")
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE "${ACCESS_CHECK_PACKAGE_RELEASE}")
 set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
-# The folders above the prefix are the system's (on Red Hat systems, /opt is
-# the filesystem package's).
-set(above "${ACCESS_CHECK_PACKAGE_PREFIX}")
-cmake_path(GET above PARENT_PATH above)
-while(NOT above STREQUAL "/")
-	list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION "${above}")
-	cmake_path(GET above PARENT_PATH above)
-endwhile()
+# On Red Hat systems /opt is the filesystem package's.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${CPACK_ACCESS_CHECK_ABOVE_PREFIX})
 set(CPACK_RPM_PACKAGE_SUMMARY
 	"Test whether the real user may read, write or execute a file")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")

@@ -47,14 +47,12 @@ case_name(const testing::TestParamInfo<Case> &info)
 // or link for each kind of grant.  Each mode gives owner, group and others
 // the same bits, so the grants are the same for the suite's own user, who
 // owns the files, and for the unprivileged account, which is "others".
-class FileTree : public testing::Test {
+class FileTree : public ScratchTest {
 protected:
 	void
 	SetUp() override
 	{
-		dir = make_scratch_dir();
-		ASSERT_NE(dir, "");
-		ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+		ASSERT_NO_FATAL_FAILURE(ScratchTest::SetUp());
 
 		make_file("readable", 0444);
 		make_file("writable", 0222);
@@ -72,12 +70,6 @@ protected:
 		make_link("readable", "link-to-readable");
 		make_link("none", "link-to-none");
 		make_link("missing", "dangling");
-	}
-
-	void
-	TearDown() override
-	{
-		remove_tree(dir);
 	}
 
 	std::string
@@ -125,8 +117,6 @@ protected:
 	{
 		return run(command, {argv_of(name, args), dir, env, ids});
 	}
-
-	std::string dir;
 };
 
 struct StatusCase {

@@ -12,32 +12,17 @@ namespace {
 
 // One build folder, configured again for each search path: quick once the
 // compiler is known.
-class SearchPath : public testing::Test {
+class SearchPath : public ScratchTest {
 protected:
-	void
-	SetUp() override
-	{
-		scratch = make_scratch_dir();
-		ASSERT_NE(scratch, "");
-	}
-
-	void
-	TearDown() override
-	{
-		remove_tree(scratch);
-	}
-
 	Outcome
 	configure(const std::string &rpath) const
 	{
 		return run(CMAKE_COMMAND, {{"cmake", "-S", SOURCE_DIR, "-B",
-		    scratch + "/build", "-DBUILD_TESTING=OFF",
+		    dir + "/build", "-DBUILD_TESTING=OFF",
 		    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-		    "-DACCESS_CHECK_RPATH=" + rpath}, scratch, tool_env(),
+		    "-DACCESS_CHECK_RPATH=" + rpath}, dir, tool_env(),
 		    Ids::own});
 	}
-
-	std::string scratch;
 };
 
 // Folders the loader would take from the caller's working directory or

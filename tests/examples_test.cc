@@ -79,25 +79,17 @@ example_containing(const std::string &text)
 
 // Names that a script's input can hold: readable ones that look like
 // options or hold a space, one refused, one missing.
-class Example : public testing::Test {
+class Example : public ScratchTest {
 protected:
 	void
 	SetUp() override
 	{
-		dir = make_scratch_dir();
-		ASSERT_NE(dir, "");
-		ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+		ASSERT_NO_FATAL_FAILURE(ScratchTest::SetUp());
 		fs::create_directory(dir + "/bin");
 		fs::copy_file(ACCESS_CHECK, dir + "/bin/access-check");
 		for (const char *name : {"r", "rw", "-w", "-rw", "with space"})
 			write(name, "x\n", 0644);
 		write("none", "x\n", 0000);
-	}
-
-	void
-	TearDown() override
-	{
-		remove_tree(dir);
 	}
 
 	void
@@ -124,8 +116,6 @@ protected:
 		    {"PATH=" + dir + "/bin:/usr/bin:/bin", "LC_ALL=C"},
 		    ids_that_can_be_refused()});
 	}
-
-	std::string dir;
 };
 
 TEST_F(Example, LogIsAppendedToOnlyWhereWritable)

@@ -21,27 +21,15 @@ struct TakeIn {
 	bool fortified;
 };
 
-class Product : public testing::TestWithParam<TakeIn> {
+class Product : public ScratchTest,
+    public testing::WithParamInterface<TakeIn> {
 protected:
-	void
-	SetUp() override
-	{
-		scratch = make_scratch_dir();
-		ASSERT_NE(scratch, "");
-	}
-
-	void
-	TearDown() override
-	{
-		remove_tree(scratch);
-	}
-
 	// cmake (or ctest) args..., which must succeed.
 	void
 	tool(const char *path, const std::vector<std::string> &args,
 	    std::vector<std::string> env = tool_env())
 	{
-		Outcome r = run(path, {argv_of(path, args), scratch, env,
+		Outcome r = run(path, {argv_of(path, args), dir, env,
 		    Ids::own});
 		ASSERT_EQ(r.status, 0) << path << ":\n" << r.out << r.err;
 		output = r.out;
@@ -50,14 +38,13 @@ protected:
 	std::string
 	cached(const std::string &entry) const
 	{
-		std::ifstream cache(scratch + "/build/CMakeCache.txt");
+		std::ifstream cache(dir + "/build/CMakeCache.txt");
 		for (std::string line; std::getline(cache, line);)
 			if (line.rfind(entry + ":", 0) == 0)
 				return line.substr(line.find('=') + 1);
 		return "(not in the cache)";
 	}
 
-	std::string scratch;
 	std::string output;
 };
 
@@ -84,16 +71,16 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	    << output;
 
 	std::vector<std::string> env = tool_env();
-	env.push_back("DESTDIR=" + scratch + "/stage");
+	env.push_back("DESTDIR=" + dir + "/stage");
 	ASSERT_NO_FATAL_FAILURE(tool(CMAKE_COMMAND, {"--install", "build"},
 	    env));
-	const std::string command = scratch + "/stage" + prefix + "/" +
+	const std::string command = dir + "/stage" + prefix + "/" +
 	    INSTALL_BINDIR + "/access-check";
-	const std::string page = scratch + "/stage" + prefix + "/" +
+	const std::string page = dir + "/stage" + prefix + "/" +
 	    INSTALL_MANDIR + "/man1/access-check.1";
 	EXPECT_EQ(access(page.c_str(), R_OK), 0) << page;
 	// Not in the product's own doc folder, where its LICENSE would be.
-	const std::string license = scratch + "/stage" + prefix +
+	const std::string license = dir + "/stage" + prefix +
 	    "/share/doc/access-check/LICENSE";
 	EXPECT_EQ(access(license.c_str(), R_OK), 0) << license;
 	expect_libc_alone_with_product_rpath(command);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,4 +39,18 @@ remove_tree(const std::string &dir)
 	std::error_code ec;
 	open_up(dir);
 	fs::remove_all(dir, ec);
+}
+
+void
+ScratchTest::SetUp()
+{
+	dir = make_scratch_dir();
+	ASSERT_NE(dir, "");
+	ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+}
+
+void
+ScratchTest::TearDown()
+{
+	remove_tree(dir);
 }

@@ -5,11 +5,23 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 // A fresh directory under /tmp, which every account can reach; empty on
 // failure.  Its mode is 0700 until the caller opens it up.
 std::string make_scratch_dir();
 
 // Removes a tree, even one with directories that cannot be searched.
 void remove_tree(const std::string &dir);
+
+// A test with a fresh scratch directory, dir, that every account can
+// search, removed after the test.
+class ScratchTest : public testing::Test {
+protected:
+	void SetUp() override;
+	void TearDown() override;
+
+	std::string dir;
+};
 
 #endif
