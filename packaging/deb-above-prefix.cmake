@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The access-check authors
 # SPDX-License-Identifier: BSD-2-Clause
 # Run by cpack after it has made the packages: takes the folders above the
 # prefix out of the .deb's data, so that dpkg never owns them, and sets its

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The access-check authors
 # SPDX-License-Identifier: BSD-2-Clause
 # cpack in the build folder makes a .deb and an .rpm that install the
 # command, its manual, license and changelog under the product's prefix, and

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The access-check authors
 // SPDX-License-Identifier: BSD-2-Clause
 
 #include <fstream>
