@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Run by cpack after it has made the packages: takes the folders above the
 # prefix out of the .deb's data, so that dpkg never owns them, and sets its
-# Installed-Size to what dpkg-gencontrol would count (1 KiB for each folder,
-# each file's size in KiB rounded up) rather than the build file system's
-# folder sizes.  Every step gives the same bytes for the same input.
+# Installed-Size by deb-substvars(5)'s rule over what the package holds: each
+# regular file's and symbolic link's size (a link's is its target's length)
+# in KiB rounded up, a hard link once, and 1 KiB for anything else, folders
+# among them, rather than the build file system's folder sizes.  Every step
+# gives the same bytes for the same input.
 
 function(run)
 	execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${work}"
@@ -35,7 +37,7 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
 		run(tar --delete --no-recursion --blocking-factor=1 -f data.tar ".${folder}/")
 	endforeach()
 
-	run(tar -tvf data.tar)
+	run(tar -tvf data.tar --quoting-style=literal)
 	string(REGEX REPLACE "\n$" "" entries "${out}")
 	string(REPLACE ";" "\\;" entries "${entries}")
 	string(REPLACE "\n" ";" entries "${entries}")
@@ -43,9 +45,14 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
 	foreach(entry IN LISTS entries)
 		if(NOT entry MATCHES "^(.)[^ ]* +[^ ]+ +([0-9]+) ")
 			message(FATAL_ERROR "${deb}: cannot read \"${entry}\"")
-		elseif(CMAKE_MATCH_1 STREQUAL "-" OR CMAKE_MATCH_1 STREQUAL "l")
+		elseif(CMAKE_MATCH_1 STREQUAL "-")
 			math(EXPR kib "${kib} + (${CMAKE_MATCH_2} + 1023) / 1024")
-		else()
+		elseif(CMAKE_MATCH_1 STREQUAL "l")
+			# A link's size is its target's length, which tar lists as 0.
+			string(REGEX REPLACE "^.* -> " "" target "${entry}")
+			string(LENGTH "${target}" length)
+			math(EXPR kib "${kib} + (${length} + 1023) / 1024")
+		elseif(NOT CMAKE_MATCH_1 STREQUAL "h")
 			math(EXPR kib "${kib} + 1")
 		endif()
 	endforeach()

@@ -17,15 +17,49 @@ if(NOT ACCESS_CHECK_PACKAGE_PREFIX MATCHES "^(/[A-Za-z0-9._+-]+)+$")
 	message(FATAL_ERROR "ACCESS_CHECK_PACKAGE_PREFIX is \"${ACCESS_CHECK_PACKAGE_PREFIX}\": "
 		"it must be an absolute folder below /, named with letters, digits and . _ + - alone")
 endif()
+# The packages own the prefix and remove it with themselves: a folder right
+# below /, such as /opt or /usr, is the system's.
+if(ACCESS_CHECK_PACKAGE_PREFIX MATCHES "^/[^/]+$")
+	message(FATAL_ERROR "ACCESS_CHECK_PACKAGE_PREFIX is \"${ACCESS_CHECK_PACKAGE_PREFIX}\": "
+		"the packages would own it and remove it with themselves, so it must be "
+		"a folder of the product's below one the system keeps, such as /opt/dastrel")
+endif()
 
 # The .rpm's %changelog is the CHANGELOG, whose first entry names the
-# version and revision being packaged.
+# version and revision being packaged, and its day is the packages' time
+# (SOURCE_DATE_EPOCH, unless the environment sets it), as a Debian
+# changelog's is: the same tree makes the same packages, from git or not.
 file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG" access_check_latest
 	REGEX "^\\* " LIMIT_COUNT 1)
 if(NOT access_check_latest MATCHES " - ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}$")
 	message(WARNING "CHANGELOG begins with \"${access_check_latest}\", "
 		"not an entry for ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}")
 endif()
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+if(NOT access_check_latest MATCHES "^\\* [A-Z][a-z][a-z] ([A-Z][a-z][a-z]) ([0-9][0-9]?) ([0-9][0-9][0-9][0-9]) "
+		OR NOT CMAKE_MATCH_1 IN_LIST months)
+	message(FATAL_ERROR "CHANGELOG begins with \"${access_check_latest}\", "
+		"not \"* Www Mmm DD YYYY name <address> - version-revision\"")
+endif()
+list(FIND months ${CMAKE_MATCH_1} month)
+math(EXPR month "${month} + 1")
+# Days from 1970-01-01 to the date, by the proleptic Gregorian calendar,
+# counted in eras of 400 years that begin on 1 March.
+set(day ${CMAKE_MATCH_2})
+set(year ${CMAKE_MATCH_3})
+if(month LESS_EQUAL 2)
+	math(EXPR year "${year} - 1")
+	math(EXPR month "${month} + 9")
+else()
+	math(EXPR month "${month} - 3")
+endif()
+math(EXPR era "${year} / 400")
+math(EXPR year_of_era "${year} - ${era} * 400")
+math(EXPR day_of_year "(153 * ${month} + 2) / 5 + ${day} - 1")
+math(EXPR CPACK_ACCESS_CHECK_SOURCE_DATE_EPOCH "86400 * (${era} * 146097
+	+ ${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100
+	+ ${day_of_year} - 719468)")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack-time.cmake")
 
 set(CPACK_GENERATOR DEB RPM)
 set(CPACK_PACKAGE_NAME access-check)
@@ -83,8 +117,8 @@ set(CPACK_RPM_USER_FILELIST
 	"%doc ${ACCESS_CHECK_PACKAGE_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/access-check.1")
 # rpmbuild's own strip and other post-install steps would make the .rpm's
 # executable differ from the .deb's: cpack has stripped it already.  No
-# build-id links under /usr/lib; and with SOURCE_DATE_EPOCH set, its time and
-# no host name, so that the same commit makes the same package.
+# build-id links under /usr/lib; and SOURCE_DATE_EPOCH's time and no host
+# name, so that the same tree makes the same package.
 set(CPACK_RPM_SPEC_MORE_DEFINE "\
 %define packager ${ACCESS_CHECK_PACKAGE_CONTACT}
 %define __spec_install_post %{nil}
@@ -96,3 +130,7 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "\
 %define clamp_mtime_to_source_date_epoch 1")
 
 include(CPack)
+# The source release is packaging/release's tarball of the committed tree.
+# cpack's would put the tree under the packages' prefix, build folders and
+# all: without its configuration there is no package_source target.
+file(REMOVE "${CPACK_SOURCE_OUTPUT_CONFIG_FILE}")

@@ -11,42 +11,80 @@
 
 namespace {
 
-// One build folder, configured again for each search path: quick once the
+// One build folder, configured again for each value: quick once the
 // compiler is known.
-class SearchPath : public ScratchTest {
+class Configure : public ScratchTest {
 protected:
 	Outcome
-	configure(const std::string &rpath) const
+	configure(const std::string &definition) const
 	{
 		return run(CMAKE_COMMAND, {{"cmake", "-S", SOURCE_DIR, "-B",
 		    dir + "/build", "-DBUILD_TESTING=OFF",
-		    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-		    "-DACCESS_CHECK_RPATH=" + rpath}, dir, tool_env(),
-		    Ids::own});
+		    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER, definition}, dir,
+		    tool_env(), Ids::own});
+	}
+
+	// CMake's message as written, without the breaks it wraps it at.
+	static std::string
+	unwrapped(std::string message)
+	{
+		for (size_t at; (at = message.find("\n  ")) != std::string::npos;)
+			message.replace(at, 3, " ");
+		return message;
+	}
+
+	// Each value refused, with a message that names it and says why.
+	void
+	expect_refused(const std::string &variable,
+	    std::initializer_list<const char *> values, const std::string &why)
+	{
+		for (const char *value : values) {
+			Outcome o = configure("-D" + variable + "=" + value);
+			EXPECT_NE(o.status, 0) << value;
+			EXPECT_THAT(unwrapped(o.err), testing::HasSubstr(variable +
+			    " is \"" + value + "\": " + why)) << o.err;
+		}
+	}
+
+	void
+	expect_taken(const std::string &variable,
+	    std::initializer_list<const char *> values)
+	{
+		for (const char *value : values) {
+			Outcome o = configure("-D" + variable + "=" + value);
+			EXPECT_EQ(o.status, 0) << value << ":\n" << o.err;
+		}
 	}
 };
 
 // Folders the loader would take from the caller's working directory or
 // expand by where the command lies, and a CMake list separator.
-TEST_F(SearchPath, ConfigureRefusesOneTheLoaderWouldReadPerCaller)
+TEST_F(Configure, RefusesASearchPathTheLoaderWouldReadPerCaller)
 {
-	ASSERT_EQ(configure("/opt/acme/lib").status, 0);
-	for (const char *rpath : {"lib", "/lib::/usr/lib", "/lib:", ":/lib",
-	    "$ORIGIN/../lib", "/opt/$LIB", "/lib;/usr/lib"}) {
-		Outcome o = configure(rpath);
-		EXPECT_NE(o.status, 0) << rpath;
-		EXPECT_THAT(o.err, testing::HasSubstr(std::string(
-		    "ACCESS_CHECK_RPATH is \"") + rpath + "\": it must be"));
-	}
+	expect_refused("ACCESS_CHECK_RPATH", {"lib", "/lib::/usr/lib", "/lib:",
+	    ":/lib", "$ORIGIN/../lib", "/opt/$LIB", "/lib;/usr/lib"},
+	    "it must be");
 }
 
-TEST_F(SearchPath, ConfigureTakesNoneOrAbsoluteFolders)
+TEST_F(Configure, TakesNoSearchPathOrAbsoluteFolders)
 {
-	for (const char *rpath : {"", "/", "/opt/acme/lib",
-	    "/opt/acme lib:/lib"}) {
-		Outcome o = configure(rpath);
-		EXPECT_EQ(o.status, 0) << rpath << ":\n" << o.err;
-	}
+	expect_taken("ACCESS_CHECK_RPATH", {"", "/", "/opt/acme/lib",
+	    "/opt/acme lib:/lib"});
+}
+
+// The packages own their prefix: right below / it would be the system's.
+TEST_F(Configure, RefusesAPackagePrefixThatIsTheSystems)
+{
+	expect_refused("ACCESS_CHECK_PACKAGE_PREFIX", {"/opt", "/usr"},
+	    "the packages would own it and remove it with themselves");
+	expect_refused("ACCESS_CHECK_PACKAGE_PREFIX", {"/"},
+	    "it must be an absolute folder below /");
+}
+
+TEST_F(Configure, TakesAPackagePrefixBelowAFolderOfTheSystems)
+{
+	expect_taken("ACCESS_CHECK_PACKAGE_PREFIX", {"/opt/dastrel",
+	    "/srv/a/b"});
 }
 
 }
