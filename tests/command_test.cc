@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: BSD-2-Clause
 
 #include <climits>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -42,6 +45,17 @@ std::string
 case_name(const testing::TestParamInfo<Case> &info)
 {
 	return info.param.name;
+}
+
+// A case as a failure shows it: its name and the command line it runs.
+std::string
+shown(const char *name, const std::string &argv0,
+    const std::vector<std::string> &args)
+{
+	std::string line = std::string(name) + ": \"" + argv0 + "\"";
+	for (const std::string &arg : args)
+		line += " \"" + arg + "\"";
+	return line;
 }
 
 // A fresh directory that the unprivileged account can search, with a file
@@ -125,6 +139,12 @@ struct StatusCase {
 	std::vector<std::string> args;
 	int status;
 };
+
+void
+PrintTo(const StatusCase &c, std::ostream *os)
+{
+	*os << shown(c.name, "access-check", c.args) << ", status " << c.status;
+}
 
 class Status : public FileTree,
     public testing::WithParamInterface<StatusCase> {};
@@ -255,6 +275,12 @@ struct UsageCase {
 	std::vector<std::string> args;
 };
 
+void
+PrintTo(const UsageCase &c, std::ostream *os)
+{
+	*os << shown(c.name, c.argv0, c.args);
+}
+
 class Usage : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(Usage, LineShowsTheNameAsGivenAndStatusIsOne)
@@ -289,6 +315,12 @@ struct BadLetterCase {
 	std::vector<std::string> args;
 	char letter;
 };
+
+void
+PrintTo(const BadLetterCase &c, std::ostream *os)
+{
+	*os << shown(c.name, c.argv0, c.args) << ", bad letter " << c.letter;
+}
 
 class BadLetter : public FileTree,
     public testing::WithParamInterface<BadLetterCase> {};
@@ -327,14 +359,23 @@ const BadLetterCase bad_letter_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Options, BadLetter,
     testing::ValuesIn(bad_letter_cases), case_name<BadLetterCase>);
 
-TEST(EmptyArgumentVector, UsageWithTheCommandsOwnNameAndStatusOne)
+// Since Linux 5.18 a program run with no argument vector gets one empty
+// string as its name; earlier kernels gave it none, and the command then
+// names itself "access-check".
+TEST(EmptyArgumentVector, UsageWithTheNameTheKernelGivesAndStatusOne)
 {
+	utsname u{};
+	ASSERT_EQ(uname(&u), 0);
+	int major = 0, minor = 0;
+	ASSERT_EQ(std::sscanf(u.release, "%d.%d", &major, &minor), 2)
+	    << u.release;
+	const bool gives_empty_name = major > 5 || (major == 5 && minor >= 18);
+
 	Outcome r = run(command, {{}, "/", {}, Ids::own});
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, "");
-	// Linux hands such a program an empty name instead of none at all.
-	EXPECT_TRUE(r.err == usage_line("access-check") ||
-	    r.err == usage_line("")) << r.err;
+	EXPECT_EQ(r.err, usage_line(gives_empty_name ? "" : "access-check"))
+	    << "Linux " << u.release;
 }
 
 }

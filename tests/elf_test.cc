@@ -23,8 +23,7 @@ TEST(BuiltCommand, IsHardened)
 {
 	if (!ACCESS_CHECK_HARDENED)
 		GTEST_SKIP() << "built with ACCESS_CHECK_HARDENING=OFF";
-	expect_hardened(ACCESS_CHECK,
-	    ACCESS_CHECK_ADDS_FORTIFY && CXX_FORTIFIES_FPRINTF);
+	expect_hardened(ACCESS_CHECK, OPTIMISED_BUILD && CXX_FORTIFIES_FPRINTF);
 }
 
 // The files the loader tries along search paths, in order, as its

@@ -12,61 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "child.h"
+#include "documents.h"
 #include "scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string>
-lines_of_file(const std::string &path)
-{
-	std::vector<std::string> lines;
-	std::ifstream in(path);
-	for (std::string line; std::getline(in, line);)
-		lines.push_back(line);
-	return lines;
-}
-
-// The manual's example displays as a reader types them: the literal blocks
-// of its EXAMPLES section, with mdoc's \e turned back into a backslash.
-std::vector<std::string>
-manual_examples()
-{
-	std::vector<std::string> examples;
-	bool in_section = false, in_display = false;
-	for (const std::string &line :
-	    lines_of_file(SOURCE_DIR "/man/access-check.1")) {
-		if (line.rfind(".Sh ", 0) == 0)
-			in_section = line == ".Sh EXAMPLES";
-		else if (in_section && line.rfind(".Bd -literal", 0) == 0)
-			examples.emplace_back(), in_display = true;
-		else if (line == ".Ed")
-			in_display = false;
-		else if (in_display) {
-			std::string typed = line;
-			for (size_t at; (at = typed.find("\\e")) != std::string::npos;)
-				typed.replace(at, 2, "\\");
-			examples.back() += typed + "\n";
-		}
-	}
-	return examples;
-}
-
-// The README's example: the indented block under its "## Example" heading.
-std::string
-readme_example()
-{
-	std::string example;
-	bool in_section = false;
-	for (const std::string &line : lines_of_file(SOURCE_DIR "/README.md")) {
-		if (line.rfind("## ", 0) == 0)
-			in_section = line == "## Example";
-		else if (in_section && line.rfind("    ", 0) == 0)
-			example += line.substr(4) + "\n";
-	}
-	return example;
-}
 
 std::string
 example_containing(const std::string &text)
@@ -155,7 +106,9 @@ TEST_F(Example, XargsEnds0WhenEveryNameIsReadable)
 // /etc/shadow is root's alone on Debian.
 TEST_F(Example, ReadmeExampleIsRefusedTheShadowFile)
 {
-	const std::string example = readme_example();
+	const std::vector<std::string> blocks = readme_blocks("## Example");
+	ASSERT_EQ(blocks.size(), 1u);
+	const std::string &example = blocks[0];
 	ASSERT_NE(example.find("/etc/shadow"), std::string::npos) << example;
 	Outcome o = run_example(example);
 	EXPECT_EQ(o.out, "status 255\n");

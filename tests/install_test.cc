@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include <unistd.h>
@@ -117,6 +118,12 @@ struct Renderer {
 	const char *path;
 	std::vector<std::string> args;
 };
+
+void
+PrintTo(const Renderer &r, std::ostream *os)
+{
+	*os << r.name << " (" << (*r.path ? r.path : "not installed") << ")";
+}
 
 class ManPage : public Installed,
     public testing::WithParamInterface<Renderer> {};

@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The access-check authors
 // SPDX-License-Identifier: BSD-2-Clause
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include <unistd.h>
@@ -9,12 +12,16 @@
 #include <gtest/gtest.h>
 
 #include "child.h"
+#include "documents.h"
 #include "elf.h"
 #include "scratch.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const std::string prefix = "/opt/access-check-test-product";
+const std::string release = "access-check-" ACCESS_CHECK_VERSION;
 
 struct TakeIn {
 	const char *how;	// add_subdirectory or FetchContent
@@ -22,6 +29,14 @@ struct TakeIn {
 	bool fortified;
 };
 
+void
+PrintTo(const TakeIn &p, std::ostream *os)
+{
+	*os << p.how << ", build type \"" << p.build_type << "\"";
+}
+
+// The product fixture, copied into the scratch folder, built by ctest
+// --build-and-test with the suite's own generator, compiler and flags.
 class Product : public ScratchTest,
     public testing::WithParamInterface<TakeIn> {
 protected:
@@ -46,30 +61,75 @@ protected:
 		return "(not in the cache)";
 	}
 
+	// What a release gives a product that keeps it in vendor/: the tree
+	// but for build folders, under one top folder, and its SHA256SUMS.
+	void
+	vendor_a_release()
+	{
+		const fs::path vendor = dir + "/product/vendor";
+		const fs::path top = vendor / release;
+		fs::create_directories(top);
+		for (const fs::directory_entry &e :
+		    fs::directory_iterator(SOURCE_DIR)) {
+			const std::string name = e.path().filename();
+			if (name.rfind("build", 0) != 0 && name != ".git")
+				fs::copy(e.path(), top / name,
+				    fs::copy_options::recursive |
+				    fs::copy_options::copy_symlinks);
+		}
+		ASSERT_NO_FATAL_FAILURE(tool(CMAKE_COMMAND, {"-E", "chdir",
+		    vendor, CMAKE_COMMAND, "-E", "tar", "czf",
+		    release + ".tar.gz", release}));
+		fs::remove_all(top);
+		ASSERT_NO_FATAL_FAILURE(tool(CMAKE_COMMAND, {"-E", "chdir",
+		    vendor, CMAKE_COMMAND, "-E", "sha256sum",
+		    release + ".tar.gz"}));
+		std::ofstream(vendor / "SHA256SUMS") << output;
+	}
+
 	std::string output;
 };
 
 TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 {
 	const TakeIn &p = GetParam();
-	ASSERT_NO_FATAL_FAILURE(tool(CMAKE_COMMAND, {"-S", PRODUCT_SOURCE_DIR,
-	    "-B", "build", std::string("-DPRODUCT_TAKES_IN=") + p.how,
+	fs::copy(PRODUCT_SOURCE_DIR, dir + "/product",
+	    fs::copy_options::recursive);
+	if (std::string(p.how) == "FetchContent") {
+		std::vector<std::string> blocks =
+		    readme_blocks("## In a product's build");
+		auto snippet = std::find_if(blocks.begin(), blocks.end(),
+		    [](const std::string &b) {
+			    return b.find("FetchContent_Declare") !=
+				std::string::npos;
+		    });
+		ASSERT_NE(snippet, blocks.end()) << "no FetchContent in the README";
+		std::ofstream(dir + "/product/fetch.cmake") << *snippet;
+		ASSERT_NO_FATAL_FAILURE(vendor_a_release());
+	}
+
+	ASSERT_NO_FATAL_FAILURE(tool(CTEST_COMMAND, {"--build-and-test",
+	    dir + "/product", dir + "/build",
+	    "--build-generator", CMAKE_GENERATOR,
+	    "--build-makeprogram", CMAKE_MAKE_PROGRAM,
+	    "--build-project", "product",
+	    "--build-options",
+	    std::string("-DPRODUCT_TAKES_IN=") + p.how,
 	    "-DACCESS_CHECK_SOURCE_DIR=" SOURCE_DIR,
 	    "-DACCESS_CHECK_RPATH=" ACCESS_CHECK_RPATH,
 	    std::string("-DCMAKE_BUILD_TYPE=") + p.build_type,
 	    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
 	    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-	    "-DCMAKE_INSTALL_PREFIX=" + prefix}));
-	EXPECT_EQ(cached("CMAKE_BUILD_TYPE"), p.build_type);
-	EXPECT_EQ(cached("CMAKE_PROJECT_VERSION"), "(not in the cache)")
-	    << "the next configure would give the product our version";
-	ASSERT_NO_FATAL_FAILURE(tool(CMAKE_COMMAND, {"--build", "build",
-	    "--parallel"}));
-
-	ASSERT_NO_FATAL_FAILURE(tool(CTEST_COMMAND, {"--test-dir", "build"}));
+	    "-DCMAKE_CXX_FLAGS=" CXX_FLAGS,
+	    "-DCMAKE_EXE_LINKER_FLAGS=" EXE_LINKER_FLAGS,
+	    "-DCMAKE_INSTALL_PREFIX=" + prefix,
+	    "--test-command", CTEST_COMMAND}));
 	EXPECT_NE(output.find("0 tests failed out of 2\n"), std::string::npos)
 	    << "the product's two tests, and none of the command's:\n"
 	    << output;
+	EXPECT_EQ(cached("CMAKE_BUILD_TYPE"), p.build_type);
+	EXPECT_EQ(cached("CMAKE_PROJECT_VERSION"), "(not in the cache)")
+	    << "the next configure would give the product our version";
 
 	std::vector<std::string> env = tool_env();
 	env.push_back("DESTDIR=" + dir + "/stage");
