@@ -70,20 +70,37 @@ protected:
 	}
 };
 
-TEST_F(Example, LogIsAppendedToOnlyWhereWritable)
+// The log as it stands, or missing in a folder the user may or may not
+// write; the shell, as root, could write them all.
+TEST_F(Example, LogIsAppendedToOnlyWhereWritableOrCreatable)
 {
 	const std::string example = example_containing("log=");
-
-	write("report.log", "", 0666);
-	Outcome o = run_example(example);
-	EXPECT_EQ(o.status, 0) << o.err;
-	EXPECT_EQ(read("report.log"), "backup done\n");
-
-	write("report.log", "", 0444);
-	o = run_example(example);
-	EXPECT_EQ(o.status, 1);
-	EXPECT_EQ(o.err, "cannot write report.log\n");
-	EXPECT_EQ(read("report.log"), "");
+	struct {
+		const char *name;
+		int log_mode;	// -1: no log yet
+		mode_t dir_mode;
+		int status;
+		std::string log;
+	} cases[] = {
+		{"writable log", 0666, 0755, 0, "backup done\n"},
+		{"read-only log", 0444, 0777, 1, ""},
+		{"no log, writable folder", -1, 0777, 0, "backup done\n"},
+		{"no log, read-only folder", -1, 0555, 1, "(none)"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+		fs::remove(dir + "/report.log");
+		if (c.log_mode != -1)
+			write("report.log", "", static_cast<mode_t>(c.log_mode));
+		ASSERT_EQ(chmod(dir.c_str(), c.dir_mode), 0);
+		Outcome o = run_example(example);
+		EXPECT_EQ(o.status, c.status) << o.err;
+		EXPECT_EQ(o.err, c.status == 0 ? "" : "cannot write report.log\n");
+		EXPECT_EQ(fs::exists(dir + "/report.log") ? read("report.log") :
+		    "(none)", c.log);
+	}
+	ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
 }
 
 TEST_F(Example, XargsPrintsEachReadableNameAndEnds123AfterARefusal)
@@ -101,6 +118,21 @@ TEST_F(Example, XargsEnds0WhenEveryNameIsReadable)
 	Outcome o = run_example(example_containing("xargs"));
 	EXPECT_EQ(o.out, "-w\nwith space\n");
 	EXPECT_EQ(o.status, 0);
+}
+
+// With no name there is nothing to refuse; an empty line is an empty name,
+// which is.
+TEST_F(Example, XargsEnds0OnAnEmptyListAnd123OnAnEmptyLine)
+{
+	write("names", "", 0644);
+	Outcome o = run_example(example_containing("xargs"));
+	EXPECT_EQ(o.out + o.err, "");
+	EXPECT_EQ(o.status, 0);
+
+	write("names", "r\n\n", 0644);
+	o = run_example(example_containing("xargs"));
+	EXPECT_EQ(o.out, "r\n");
+	EXPECT_EQ(o.status, 123);
 }
 
 // /etc/shadow is root's alone on Debian.
