@@ -68,10 +68,10 @@ set(CPACK_PACKAGE_CONTACT "${ACCESS_CHECK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 	"test whether the real user may read, write or execute a file")
 set(CPACK_PACKAGE_DESCRIPTION [[
-access-check asks the kernel, with access(2), whether the user who runs it
-may read, write or execute a file, or whether the file exists, and answers
-by its exit status alone: 0 for yes, 255 for no, 1 for a malformed command
-line.  The real user and group IDs decide, not the effective ones.]])
+access-check asks the kernel, with access(2), whether the real user who
+runs it may read, write or execute a file, or whether the file exists, and
+answers by its exit status alone, for scripts and programs that run with
+borrowed privileges.  The manual is access-check(1).]])
 set(CPACK_PACKAGING_INSTALL_PREFIX "${ACCESS_CHECK_PACKAGE_PREFIX}")
 # The folders above the prefix, nearest first, are the system's: neither
 # package may claim them.
