@@ -35,6 +35,23 @@ if(NOT access_check_latest MATCHES " - ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE
 	message(WARNING "CHANGELOG begins with \"${access_check_latest}\", "
 		"not an entry for ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}")
 endif()
+# The time of 00:00 UTC on a day: the days since 1970-01-01 by the
+# proleptic Gregorian calendar, counted in eras of 400 years from 1 March.
+function(access_check_epoch_of_day out year month day)
+	if(month LESS_EQUAL 2)
+		math(EXPR year "${year} - 1")
+		math(EXPR month "${month} + 9")
+	else()
+		math(EXPR month "${month} - 3")
+	endif()
+	math(EXPR era "${year} / 400")
+	math(EXPR year_of_era "${year} - ${era} * 400")
+	math(EXPR day_of_year "(153 * ${month} + 2) / 5 + ${day} - 1")
+	math(EXPR epoch "86400 * (${era} * 146097 + ${year_of_era} * 365
+		+ ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year} - 719468)")
+	set(${out} ${epoch} PARENT_SCOPE)
+endfunction()
+
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 if(NOT access_check_latest MATCHES "^\\* [A-Z][a-z][a-z] ([A-Z][a-z][a-z]) ([0-9][0-9]?) ([0-9][0-9][0-9][0-9]) "
 		OR NOT CMAKE_MATCH_1 IN_LIST months)
@@ -43,22 +60,8 @@ if(NOT access_check_latest MATCHES "^\\* [A-Z][a-z][a-z] ([A-Z][a-z][a-z]) ([0-9
 endif()
 list(FIND months ${CMAKE_MATCH_1} month)
 math(EXPR month "${month} + 1")
-# Days from 1970-01-01 to the date, by the proleptic Gregorian calendar,
-# counted in eras of 400 years that begin on 1 March.
-set(day ${CMAKE_MATCH_2})
-set(year ${CMAKE_MATCH_3})
-if(month LESS_EQUAL 2)
-	math(EXPR year "${year} - 1")
-	math(EXPR month "${month} + 9")
-else()
-	math(EXPR month "${month} - 3")
-endif()
-math(EXPR era "${year} / 400")
-math(EXPR year_of_era "${year} - ${era} * 400")
-math(EXPR day_of_year "(153 * ${month} + 2) / 5 + ${day} - 1")
-math(EXPR CPACK_ACCESS_CHECK_SOURCE_DATE_EPOCH "86400 * (${era} * 146097
-	+ ${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100
-	+ ${day_of_year} - 719468)")
+access_check_epoch_of_day(CPACK_ACCESS_CHECK_SOURCE_DATE_EPOCH
+	${CMAKE_MATCH_3} ${month} ${CMAKE_MATCH_2})
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack-time.cmake")
 
 set(CPACK_GENERATOR DEB RPM)
