@@ -113,6 +113,18 @@ TEST_F(Installed, ManPageNamesTheVersionBuilt)
 	EXPECT_EQ(line, ".Os access-check " ACCESS_CHECK_VERSION);
 }
 
+// groff 1.22 and 1.23 head it alike.
+TEST_F(Installed, ManPageIsHeadedGeneralCommandsManual)
+{
+	if (*GROFF == '\0')
+		GTEST_SKIP() << "groff is not installed";
+	Outcome o = run(GROFF, {{"groff", "-mandoc", "-Tascii", "-P-cbou",
+	    staged(man_page)}, "/", tool_env(), Ids::own});
+	ASSERT_EQ(o.status, 0) << o.err;
+	EXPECT_THAT(o.out.substr(0, o.out.find('\n')), testing::MatchesRegex(
+	    "ACCESS-CHECK\\(1\\) +General Commands Manual +ACCESS-CHECK\\(1\\)"));
+}
+
 struct Renderer {
 	const char *name;
 	const char *path;

@@ -113,7 +113,7 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	    "--build-generator", CMAKE_GENERATOR,
 	    "--build-makeprogram", CMAKE_MAKE_PROGRAM,
 	    "--build-project", "product",
-	    "--build-options",
+	    "--build-options", "--no-warn-unused-cli",
 	    std::string("-DPRODUCT_TAKES_IN=") + p.how,
 	    "-DACCESS_CHECK_SOURCE_DIR=" SOURCE_DIR,
 	    "-DACCESS_CHECK_RPATH=" ACCESS_CHECK_RPATH,
@@ -127,6 +127,7 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	EXPECT_NE(output.find("0 tests failed out of 2\n"), std::string::npos)
 	    << "the product's two tests, and none of the command's:\n"
 	    << output;
+	EXPECT_EQ(output.find("CMake Warning"), std::string::npos) << output;
 	EXPECT_EQ(cached("CMAKE_BUILD_TYPE"), p.build_type);
 	EXPECT_EQ(cached("CMAKE_PROJECT_VERSION"), "(not in the cache)")
 	    << "the next configure would give the product our version";
