@@ -57,7 +57,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
 		endif()
 	endforeach()
 
-	# The new control.tar keeps each member's mode, owner and time.
+	# The new control.tar keeps each member's mode, owner and time; its
+	# top folder, made here through the umask, is 0755.
 	run(tar -xpzf control.tar.gz -C control)
 	run(tar --utc --full-time -tvzf control.tar.gz ./control)
 	string(REGEX MATCH "[0-9]+-[0-9]+-[0-9]+ [0-9:]+" mtime "${out}")
@@ -66,7 +67,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
 		control "${control}")
 	file(WRITE "${work}/control/control" "${control}")
 	run(tar --create --file=control.tar --directory=control --format=gnu
-		--sort=name --owner=0 --group=0 --numeric-owner "--mtime=${mtime}" .)
+		--sort=name --owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX
+		"--mtime=${mtime}" .)
 	file(REMOVE "${work}/control.tar.gz")
 	run(gzip -9n control.tar data.tar)
 

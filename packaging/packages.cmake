@@ -29,39 +29,30 @@ endif()
 # version and revision being packaged, and its day is the packages' time
 # (SOURCE_DATE_EPOCH, unless the environment sets it), as a Debian
 # changelog's is: the same tree makes the same packages, from git or not.
+# cpack refuses to make packages that the first entry does not name.
 file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG" access_check_latest
 	REGEX "^\\* " LIMIT_COUNT 1)
-if(NOT access_check_latest MATCHES " - ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}$")
-	message(WARNING "CHANGELOG begins with \"${access_check_latest}\", "
-		"not an entry for ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}")
-endif()
-# The time of 00:00 UTC on a day: the days since 1970-01-01 by the
-# proleptic Gregorian calendar, counted in eras of 400 years from 1 March.
-function(access_check_epoch_of_day out year month day)
-	if(month LESS_EQUAL 2)
-		math(EXPR year "${year} - 1")
-		math(EXPR month "${month} + 9")
-	else()
-		math(EXPR month "${month} - 3")
-	endif()
-	math(EXPR era "${year} / 400")
-	math(EXPR year_of_era "${year} - ${era} * 400")
-	math(EXPR day_of_year "(153 * ${month} + 2) / 5 + ${day} - 1")
-	math(EXPR epoch "86400 * (${era} * 146097 + ${year_of_era} * 365
-		+ ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year} - 719468)")
-	set(${out} ${epoch} PARENT_SCOPE)
-endfunction()
-
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-if(NOT access_check_latest MATCHES "^\\* [A-Z][a-z][a-z] ([A-Z][a-z][a-z]) ([0-9][0-9]?) ([0-9][0-9][0-9][0-9]) "
-		OR NOT CMAKE_MATCH_1 IN_LIST months)
+if(NOT access_check_latest MATCHES "^\\* [A-Z][a-z][a-z] ([A-Z][a-z][a-z] [0-9][0-9]? [0-9][0-9][0-9][0-9]) ")
 	message(FATAL_ERROR "CHANGELOG begins with \"${access_check_latest}\", "
 		"not \"* Www Mmm DD YYYY name <address> - version-revision\"")
 endif()
-list(FIND months ${CMAKE_MATCH_1} month)
-math(EXPR month "${month} + 1")
-access_check_epoch_of_day(CPACK_ACCESS_CHECK_SOURCE_DATE_EPOCH
-	${CMAKE_MATCH_3} ${month} ${CMAKE_MATCH_2})
+set(access_check_day "${CMAKE_MATCH_1}")
+execute_process(COMMAND date -u -d "${access_check_day} 00:00 UTC" +%s
+	RESULT_VARIABLE access_check_status
+	OUTPUT_VARIABLE CPACK_ACCESS_CHECK_SOURCE_DATE_EPOCH
+	ERROR_VARIABLE access_check_error OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT access_check_status EQUAL 0)
+	message(FATAL_ERROR "CHANGELOG's first entry is dated \"${access_check_day}\": "
+		"${access_check_error}")
+endif()
+set(CPACK_ACCESS_CHECK_CHANGELOG_STALE "")
+if(NOT access_check_latest MATCHES " - ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}$")
+	string(CONCAT CPACK_ACCESS_CHECK_CHANGELOG_STALE "CHANGELOG begins with \"${access_check_latest}\", "
+		"not an entry for ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}: "
+		"add one, \"* Www Mmm DD YYYY name <address> - ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}\", "
+		"above it")
+	message(WARNING "${CPACK_ACCESS_CHECK_CHANGELOG_STALE}")
+endif()
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack-time.cmake")
 
 set(CPACK_GENERATOR DEB RPM)
@@ -102,6 +93,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/preinst.in preinst @ONLY)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_BINARY_DIR}/preinst")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb-above-prefix.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/staged-tree.cmake")
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE "${ACCESS_CHECK_PACKAGE_RELEASE}")
