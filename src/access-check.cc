@@ -24,12 +24,6 @@ main(int argc, char *argv[])
 	int noptions = 0;
 	int ch;
 
-	/* execve(2) allows an empty argument vector: there is no name to show. */
-	if (argc < 1) {
-		show_usage("access-check");
-		std::exit(1);
-	}
-
 	while ((ch = getopt(argc, argv, "rwxf")) != -1) {
 		switch (ch) {
 		case 'r':
@@ -57,6 +51,7 @@ main(int argc, char *argv[])
 
 	if (optind < argc)
 		std::exit(access(argv[optind], mode));
-	show_usage(argv[0]);
+	/* execve(2) allows an empty argument vector: no name to show. */
+	show_usage(argc > 0 ? argv[0] : "access-check");
 	std::exit(1);
 }

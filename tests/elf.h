@@ -20,6 +20,14 @@ struct LoaderView {
 
 LoaderView read_loader_view(const std::string &path);
 
+// The sanitizers' runtimes are libraries of their own, which the loader
+// looks for along the search path too.
+#define SKIP_WHERE_SANITIZED() \
+	do { \
+		if (ACCESS_CHECK_SANITIZED) \
+			GTEST_SKIP() << "built with the sanitizers"; \
+	} while (0)
+
 // Expects what the command must tell the loader: libc alone, and the
 // product's search path as DT_RPATH (none where it is empty) with no
 // DT_RUNPATH beside it.

@@ -16,6 +16,7 @@ namespace {
 
 TEST(BuiltCommand, LinksLibcAloneWithTheProductRpath)
 {
+	SKIP_WHERE_SANITIZED();
 	expect_libc_alone_with_product_rpath(ACCESS_CHECK);
 }
 
@@ -23,7 +24,9 @@ TEST(BuiltCommand, IsHardened)
 {
 	if (!ACCESS_CHECK_HARDENED)
 		GTEST_SKIP() << "built with ACCESS_CHECK_HARDENING=OFF";
-	expect_hardened(ACCESS_CHECK, OPTIMISED_BUILD && CXX_FORTIFIES_FPRINTF);
+	// AddressSanitizer's checks take the place of the checking calls.
+	expect_hardened(ACCESS_CHECK, OPTIMISED_BUILD && CXX_FORTIFIES_FPRINTF &&
+	    !ACCESS_CHECK_SANITIZED);
 }
 
 // The files the loader tries along search paths, in order, as its
@@ -72,6 +75,7 @@ TEST(BuiltCommand, LoaderSearchesTheRpathBeforeLdLibraryPath)
 {
 	if (*ACCESS_CHECK_RPATH == '\0')
 		GTEST_SKIP() << "built with no search path";
+	SKIP_WHERE_SANITIZED();
 	std::string empty = make_scratch_dir();
 	ASSERT_NE(empty, "");
 	Outcome r = run(ACCESS_CHECK, {{"access-check", "-f", "/"}, "/",

@@ -51,10 +51,13 @@ protected:
 		destdir = make_scratch_dir();
 		if (destdir.empty())
 			return;
+		// Under a packager's umask that would leave folders 0775.
 		std::vector<std::string> env = tool_env();
 		env.push_back("DESTDIR=" + destdir);
-		install = run(CMAKE_COMMAND, {{"cmake", "--install", BUILD_DIR,
-		    "--prefix", prefix}, ".", env, Ids::own});
+		install = run("/bin/sh", {{"sh", "-c",
+		    "umask 002 && exec \"$0\" \"$@\"", CMAKE_COMMAND,
+		    "--install", BUILD_DIR, "--prefix", prefix}, ".", env,
+		    Ids::own});
 	}
 
 	static void
@@ -90,8 +93,23 @@ TEST_F(Installed, TheCommandItsManPageLicenseAndChangelogAndNothingElse)
 	    << "the prefix itself was written, not the one under DESTDIR";
 }
 
+TEST_F(Installed, FoldersAre0755)
+{
+	std::error_code ec;
+	for (const fs::directory_entry &e :
+	    fs::recursive_directory_iterator(destdir + "/opt", ec)) {
+		fs::file_status st = e.symlink_status(ec);
+		if (st.type() == fs::file_type::directory) {
+			EXPECT_EQ(static_cast<unsigned>(st.permissions()), 0755u)
+			    << e.path();
+		}
+	}
+	EXPECT_FALSE(ec) << ec.message();
+}
+
 TEST_F(Installed, CommandKeepsItsLoaderEntries)
 {
+	SKIP_WHERE_SANITIZED();
 	expect_libc_alone_with_product_rpath(staged(command));
 }
 

@@ -24,15 +24,18 @@ const std::string prefix = "/opt/access-check-test-product";
 const std::string release = "access-check-" ACCESS_CHECK_VERSION;
 
 struct TakeIn {
+	const char *name;
 	const char *how;	// add_subdirectory or FetchContent
 	const char *build_type;
 	bool fortified;
+	bool installs = true;	// ACCESS_CHECK_INSTALL
 };
 
 void
 PrintTo(const TakeIn &p, std::ostream *os)
 {
-	*os << p.how << ", build type \"" << p.build_type << "\"";
+	*os << p.how << ", build type \"" << p.build_type << "\""
+	    << (p.installs ? "" : ", ACCESS_CHECK_INSTALL=OFF");
 }
 
 // The product fixture, copied into the scratch folder, built by ctest
@@ -118,6 +121,7 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	    "-DACCESS_CHECK_SOURCE_DIR=" SOURCE_DIR,
 	    "-DACCESS_CHECK_RPATH=" ACCESS_CHECK_RPATH,
 	    std::string("-DCMAKE_BUILD_TYPE=") + p.build_type,
+	    std::string("-DACCESS_CHECK_INSTALL=") + (p.installs ? "ON" : "OFF"),
 	    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
 	    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
 	    "-DCMAKE_CXX_FLAGS=" CXX_FLAGS,
@@ -140,10 +144,18 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	    INSTALL_BINDIR + "/access-check";
 	const std::string page = dir + "/stage" + prefix + "/" +
 	    INSTALL_MANDIR + "/man1/access-check.1";
-	EXPECT_EQ(access(page.c_str(), R_OK), 0) << page;
 	// Not in the product's own doc folder, where its LICENSE would be.
 	const std::string license = dir + "/stage" + prefix +
 	    "/share/doc/access-check/LICENSE";
+	const std::string product = dir + "/stage" + prefix + "/" +
+	    INSTALL_BINDIR + "/product";
+	EXPECT_EQ(access(product.c_str(), X_OK), 0) << product;
+	if (!p.installs) {
+		for (const std::string &ours : {command, page, license})
+			EXPECT_NE(access(ours.c_str(), F_OK), 0) << ours;
+		return;
+	}
+	EXPECT_EQ(access(page.c_str(), R_OK), 0) << page;
 	EXPECT_EQ(access(license.c_str(), R_OK), 0) << license;
 	expect_libc_alone_with_product_rpath(command);
 	expect_hardened(command, p.fortified && CXX_FORTIFIES_FPRINTF);
@@ -154,10 +166,12 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 }
 
 INSTANTIATE_TEST_SUITE_P(TakesIn, Product, testing::Values(
-    TakeIn{"add_subdirectory", "", false},
-    TakeIn{"FetchContent", "MinSizeRel", true}),
+    TakeIn{"add_subdirectory", "add_subdirectory", "", false},
+    TakeIn{"FetchContent", "FetchContent", "MinSizeRel", true},
+    TakeIn{"add_subdirectory_without_install", "add_subdirectory", "", false,
+	false}),
     [](const testing::TestParamInfo<TakeIn> &p) {
-	    return std::string(p.param.how);
+	    return std::string(p.param.name);
     });
 
 }
