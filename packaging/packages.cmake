@@ -87,12 +87,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # cpack lists every folder above the prefix in the .deb, and counts the
-# folders' own sizes, which depend on the file system, in Installed-Size.
-# The script takes those folders out again and counts as dpkg-gencontrol
-# does; the preinst makes the folder above the prefix where it is missing.
+# folders' own sizes, which depend on the file system, in Installed-Size:
+# deb-finish.cmake mends both; the preinst makes the folder above the
+# prefix where it is missing.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/preinst.in preinst @ONLY)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_BINARY_DIR}/preinst")
-set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb-above-prefix.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb-finish.cmake")
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/staged-tree.cmake")
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)

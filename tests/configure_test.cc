@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The access-check authors
 // SPDX-License-Identifier: BSD-2-Clause
 
+#include <fstream>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -64,6 +65,20 @@ TEST_F(Configure, RefusesASearchPathTheLoaderWouldReadPerCaller)
 	expect_refused("ACCESS_CHECK_RPATH", {"lib", "/lib::/usr/lib", "/lib:",
 	    ":/lib", "$ORIGIN/../lib", "/opt/$LIB", "/lib;/usr/lib"},
 	    "it must be");
+}
+
+// The product's folder last: the system's libraries are found first.
+TEST_F(Configure, RecordsTheSystemsFoldersThenTheProductsByDefault)
+{
+	Outcome o = configure("-UACCESS_CHECK_RPATH");
+	ASSERT_EQ(o.status, 0) << o.err;
+	std::ifstream cache(dir + "/build/CMakeCache.txt");
+	std::string line;
+	while (std::getline(cache, line) &&
+	    line.rfind("ACCESS_CHECK_RPATH:", 0) != 0)
+		;
+	EXPECT_EQ(line, "ACCESS_CHECK_RPATH:STRING="
+	    "/lib64:/usr/lib64:/lib:/usr/lib:/opt/dastrel/lib");
 }
 
 TEST_F(Configure, TakesNoSearchPathOrAbsoluteFolders)

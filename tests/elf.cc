@@ -63,15 +63,15 @@ read_loader_view(const std::string &path)
 }
 
 void
-expect_libc_alone_with_product_rpath(const std::string &path)
+expect_libc_alone_with_product_rpath(const std::string &path,
+    const std::string &rpath)
 {
 	LoaderView v = read_loader_view(path);
 	EXPECT_THAT(v.needed, testing::ElementsAre("libc.so.6")) << path;
-	if (*ACCESS_CHECK_RPATH == '\0') {
+	if (rpath.empty()) {
 		EXPECT_THAT(v.rpath, testing::IsEmpty()) << path;
 	} else {
-		EXPECT_THAT(v.rpath, testing::ElementsAre(ACCESS_CHECK_RPATH))
-		    << path;
+		EXPECT_THAT(v.rpath, testing::ElementsAre(rpath)) << path;
 	}
 	EXPECT_THAT(v.runpath, testing::IsEmpty())
 	    << path << ": DT_RUNPATH is searched after LD_LIBRARY_PATH";

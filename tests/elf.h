@@ -31,7 +31,8 @@ LoaderView read_loader_view(const std::string &path);
 // Expects what the command must tell the loader: libc alone, and the
 // product's search path as DT_RPATH (none where it is empty) with no
 // DT_RUNPATH beside it.
-void expect_libc_alone_with_product_rpath(const std::string &path);
+void expect_libc_alone_with_product_rpath(const std::string &path,
+    const std::string &rpath = ACCESS_CHECK_RPATH);
 
 // Expects the hardening the build adds: PIE, RELRO and immediate binding
 // and, when fortified is true, the checking calls that _FORTIFY_SOURCE
