@@ -133,6 +133,14 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	    << output;
 	EXPECT_EQ(output.find("CMake Warning"), std::string::npos) << output;
 	EXPECT_EQ(cached("CMAKE_BUILD_TYPE"), p.build_type);
+	for (const fs::directory_entry &e :
+	    fs::recursive_directory_iterator(dir + "/build")) {
+		const std::string name = e.path().filename();
+		EXPECT_NE(name, "CPackConfig.cmake") << "packages: " << e.path();
+		EXPECT_FALSE(name == "bench" &&
+		    fs::exists(e.path() / "cmake_install.cmake"))
+		    << "the benchmark: " << e.path();
+	}
 	EXPECT_EQ(cached("CMAKE_PROJECT_VERSION"), "(not in the cache)")
 	    << "the next configure would give the product our version";
 
