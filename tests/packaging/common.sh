@@ -24,6 +24,12 @@ need_tools() {
 	done
 }
 
+# What cpack needs for the two packages, which packaging/debian-packages
+# installs, and then what the check itself uses.
+need_packaging_tools() {
+	need_tools dpkg-deb dpkg-shlibdeps file rpmbuild "$@"
+}
+
 need_root() {
 	[ "$(id -u)" -eq 0 ] || skip "needs root"
 }
