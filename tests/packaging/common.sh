@@ -95,17 +95,3 @@ expect_refused() {
 	    fail "the release built before it refused: $why"
 	echo "refused: $(grep -F -m 1 -- "$why" "$work/logs/refused")"
 }
-# commit TREE MESSAGE: commits what the tree holds.
-commit() {
-	git -C "$1" add -A
-	git -C "$1" -c user.name=check -c user.email=check@dastrel.invalid \
-	    commit -q -m "$2"
-}
-# expect_release DIR: DIR is a whole release whose SHA256SUMS verifies.
-expect_release() {
-	local listed present
-	listed=$(sed 's/^[0-9a-f]\{64\}  //' "$1/SHA256SUMS" | sort)
-	present=$(cd "$1" && ls | grep -vx 'SHA256SUMS\(\.asc\)\?' | sort)
-	[ "$listed" = "$present" ] || fail "$1: SHA256SUMS lists $listed"
-	(cd "$1" && sha256sum --quiet -c SHA256SUMS) || fail "$1: SHA256SUMS"
-}
