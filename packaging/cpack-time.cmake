@@ -1,8 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The access-check authors
 # SPDX-License-Identifier: BSD-2-Clause
-# Read by cpack before it builds and makes each package: no packages that
-# the CHANGELOG's first entry does not name, and the time written into them
-# is that entry's day, unless the environment names one.
+# Read by cpack before it builds and makes each package: no packages of a
+# tree configured without its install rules or that the CHANGELOG's first
+# entry does not name, and the time written into them is that entry's day,
+# unless the environment names one.
+if(NOT CPACK_ACCESS_CHECK_INSTALL)
+	message(FATAL_ERROR "configured with ACCESS_CHECK_INSTALL=OFF, "
+		"the packages would hold nothing: configure with it ON")
+endif()
 if(CPACK_ACCESS_CHECK_CHANGELOG_STALE)
 	message(FATAL_ERROR "${CPACK_ACCESS_CHECK_CHANGELOG_STALE}")
 endif()

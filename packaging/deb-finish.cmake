@@ -19,8 +19,10 @@ function(run folder)
 	set(out "${output}" PARENT_SCOPE)
 endfunction()
 
+# gzip reads options from GZIP too.
 set(ENV{LC_ALL} C)
 set(ENV{TZ} UTC0)
+unset(ENV{GZIP})
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
 	if(NOT deb MATCHES "\\.deb$")
 		continue()

@@ -5,8 +5,10 @@
 # nothing else: neither package claims a folder above the prefix, and both
 # carry the same stripped executable.
 
+# A STRING, not a PATH: CMake would make a relative PATH given on the
+# command line absolute, under the current directory, unasked.
 set(ACCESS_CHECK_PACKAGE_PREFIX /opt/dastrel
-	CACHE PATH "Where the .deb and .rpm install the command")
+	CACHE STRING "Where the .deb and .rpm install the command")
 set(ACCESS_CHECK_PACKAGE_CONTACT
 	"access-check maintainers <access-check@dastrel.invalid>"
 	CACHE STRING "Maintainer of the .deb and packager of the .rpm")
@@ -32,27 +34,41 @@ endif()
 # cpack refuses to make packages that the first entry does not name.
 file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG" access_check_latest
 	REGEX "^\\* " LIMIT_COUNT 1)
-if(NOT access_check_latest MATCHES "^\\* [A-Z][a-z][a-z] ([A-Z][a-z][a-z] [0-9][0-9]? [0-9][0-9][0-9][0-9]) ")
+if(NOT access_check_latest MATCHES "^\\* ([A-Z][a-z][a-z]) ([A-Z][a-z][a-z] [0-9][0-9]? [0-9][0-9][0-9][0-9]) ")
 	message(FATAL_ERROR "CHANGELOG begins with \"${access_check_latest}\", "
 		"not \"* Www Mmm DD YYYY name <address> - version-revision\"")
 endif()
-set(access_check_day "${CMAKE_MATCH_1}")
-execute_process(COMMAND date -u -d "${access_check_day} 00:00 UTC" +%s
-	RESULT_VARIABLE access_check_status
-	OUTPUT_VARIABLE CPACK_ACCESS_CHECK_SOURCE_DATE_EPOCH
+set(access_check_weekday "${CMAKE_MATCH_1}")
+set(access_check_day "${CMAKE_MATCH_2}")
+execute_process(COMMAND date -u -d "${access_check_day} 00:00 UTC" "+%s %a"
+	RESULT_VARIABLE access_check_status OUTPUT_VARIABLE access_check_date
 	ERROR_VARIABLE access_check_error OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT access_check_status EQUAL 0)
 	message(FATAL_ERROR "CHANGELOG's first entry is dated \"${access_check_day}\": "
 		"${access_check_error}")
 endif()
+separate_arguments(access_check_date UNIX_COMMAND "${access_check_date}")
+list(GET access_check_date 0 CPACK_ACCESS_CHECK_SOURCE_DATE_EPOCH)
+list(GET access_check_date 1 access_check_date_weekday)
+# rpm refuses an entry whose weekday is not its date's.
+if(NOT access_check_weekday STREQUAL access_check_date_weekday)
+	message(FATAL_ERROR "CHANGELOG's first entry is dated \"${access_check_weekday} ${access_check_day}\", "
+		"but ${access_check_day} is a ${access_check_date_weekday}")
+endif()
 set(CPACK_ACCESS_CHECK_CHANGELOG_STALE "")
 if(NOT access_check_latest MATCHES " - ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}$")
-	string(CONCAT CPACK_ACCESS_CHECK_CHANGELOG_STALE "CHANGELOG begins with \"${access_check_latest}\", "
+	string(CONCAT access_check_stale "CHANGELOG begins with \"${access_check_latest}\", "
 		"not an entry for ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}: "
 		"add one, \"* Www Mmm DD YYYY name <address> - ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE_RELEASE}\", "
 		"above it")
-	message(WARNING "${CPACK_ACCESS_CHECK_CHANGELOG_STALE}")
+	message(WARNING "${access_check_stale}")
+	# CPack writes the value into CPackConfig.cmake between quotes as it
+	# stands.
+	string(REGEX REPLACE "([\\\"$])" "\\\\\\1" CPACK_ACCESS_CHECK_CHANGELOG_STALE
+		"${access_check_stale}")
 endif()
+# Without the install rules the packages would hold nothing.
+set(CPACK_ACCESS_CHECK_INSTALL "${ACCESS_CHECK_INSTALL}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack-time.cmake")
 
 set(CPACK_GENERATOR DEB RPM)

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
 
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,21 +18,6 @@ TEST(BuiltCommand, LinksLibcAloneWithTheProductRpath)
 {
 	SKIP_WHERE_SANITIZED();
 	expect_libc_alone_with_product_rpath(ACCESS_CHECK);
-}
-
-// What the packaging checks name in ACCESS_CHECK_EXAMINE, folders joined
-// by ':', built with the search path ACCESS_CHECK_EXAMINE_RPATH: the
-// packaged and the cross-built command.
-TEST(Examined, LinksLibcAloneWithTheProductRpath)
-{
-	const char *paths = std::getenv("ACCESS_CHECK_EXAMINE");
-	const char *rpath = std::getenv("ACCESS_CHECK_EXAMINE_RPATH");
-	if (paths == nullptr || rpath == nullptr)
-		GTEST_SKIP() << "ACCESS_CHECK_EXAMINE and ACCESS_CHECK_EXAMINE_RPATH "
-		    "name nothing to examine";
-	std::istringstream list(paths);
-	for (std::string path; std::getline(list, path, ':');)
-		expect_libc_alone_with_product_rpath(path, rpath);
 }
 
 TEST(BuiltCommand, IsHardened)

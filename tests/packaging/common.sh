@@ -1,10 +1,10 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The access-check authors
 # SPDX-License-Identifier: BSD-2-Clause
-# Sourced by the packaging checks, each run by CTest from the tree's top
-# with the test suite's executable as its argument.
+# Sourced by the packaging checks, each run by CTest from the tree's top,
+# and by .ci/run.
 set -euo pipefail
 check=$(basename "$0")
-tests=$1
 
 fail() {
 	echo "$check: $*" >&2
@@ -53,23 +53,51 @@ packages() {
 	    { cat "${2:-$1.log}"; fail "the packages of $1"; }
 }
 
-# expect_loader_entries BUILD EXECUTABLE...: libc alone and the search
-# path BUILD was configured with, by the suite's own expectation.
+# expect_loader_entries BUILD EXECUTABLE...: what each executable tells
+# the loader is libc alone and, as DT_RPATH, the search path BUILD was
+# configured with, with no DT_RUNPATH, which the loader would search after
+# LD_LIBRARY_PATH.
 expect_loader_entries() {
-	local rpath out
+	local rpath expected entries f
 	rpath=$(sed -n 's/^ACCESS_CHECK_RPATH:STRING=//p' "$1/CMakeCache.txt")
 	shift
-	out=$(ACCESS_CHECK_EXAMINE=$(IFS=:; echo "$*") ACCESS_CHECK_EXAMINE_RPATH=$rpath \
-	    "$tests" --gtest_filter='Examined.*' 2>&1) || { echo "$out"; fail "the loader entries of $*"; }
-	grep -q '^\[  PASSED  \] 1 test' <<<"$out" || { echo "$out"; fail "examined nothing"; }
+	expected="NEEDED Shared library: [libc.so.6]${rpath:+
+RPATH Library rpath: [$rpath]}"
+	for f; do
+		entries=$(readelf -d -W "$f" |
+		    sed -n 's/^ *0x[0-9a-f]* (\(NEEDED\|RPATH\|RUNPATH\)) *\(.*\)$/\1 \2/p')
+		[ "$entries" = "$expected" ] || fail "$f tells the loader:
+$entries"
+	done
 }
 
-# The release checks' own: $work is the check's scratch folder, with home/,
-# tmp/ and logs/ in it.
-# release [VAR=value...] TREE DIR: packaging/release of TREE into DIR, with
-# a HOME and TMPDIR of the check's own and whatever is given.
+# The version project() gives in TREE's CMakeLists.txt, and the one after
+# it, its last number raised.
+configured_version() {
+	sed -n 's/^[[:space:]]*VERSION \([0-9][0-9.]*\)$/\1/p' "$1/CMakeLists.txt"
+}
+next_version() {
+	local v
+	v=$(configured_version "$1")
+	echo "${v%.*}.$((${v##*.} + 1))"
+}
+
+# The day of the first entry of TREE's CHANGELOG, as "Mmm DD YYYY".
+changelog_day() {
+	sed -n '1s/^\* [A-Z][a-z]* \([A-Z][a-z]* [0-9]* [0-9]*\) .*/\1/p' "$1/CHANGELOG"
+}
+
+# The oldest glibc a .deb installs on, by its dependency on libc6 alone.
+deb_glibc() {
+	dpkg-deb --field "$1" Depends | sed -n 's/^libc6 (>= \([0-9.]*\))$/\1/p'
+}
+
+# release WORK [VAR=value...] TREE DIR: packaging/release of TREE into DIR,
+# with HOME and TMPDIR the folders home/ and tmp/ of the scratch folder
+# WORK, and whatever is given.
 release() {
-	local env=()
+	local work=$1 env=()
+	shift
 	while [[ $1 == *=* ]]; do env+=("$1"); shift; done
 	(exec env HOME="$work/home" TMPDIR="$work/tmp" "${env[@]}" \
 	    "$1/packaging/release" "$2")
@@ -79,19 +107,20 @@ folder_state() {
 	ls -A "$1" 2>&1
 	ls -A "$(dirname "$1")"
 }
-# expect_refused WHY [VAR=value...] TREE DIR: the release fails, saying
-# WHY, and leaves DIR and its folder as they were and TMPDIR empty.
+# expect_refused WORK WHY [VAR=value...] TREE DIR: the release fails,
+# saying WHY, before it builds, and leaves DIR and its folder as they were
+# and WORK/tmp empty; its output is in WORK/logs/refused.
 expect_refused() {
-	local why=$1 dir=${*: -1} status=0 before
-	shift
+	local work=$1 why=$2 dir=${*: -1} status=0 before log=$1/logs/refused
+	shift 2
 	before=$(folder_state "$dir")
-	release "$@" >"$work/logs/refused" 2>&1 || status=$?
+	release "$work" "$@" >"$log" 2>&1 || status=$?
 	[ "$status" -ne 0 ] || fail "a release succeeded where it should refuse: $why"
-	grep -qF -- "$why" "$work/logs/refused" || { cat "$work/logs/refused"; fail "the release did not say: $why"; }
+	grep -qF -- "$why" "$log" || { cat "$log"; fail "the release did not say: $why"; }
 	[ "$(folder_state "$dir")" = "$before" ] ||
 	    fail "$dir, after: $why: $(diff <(echo "$before") <(folder_state "$dir"))"
 	[ -z "$(ls -A "$work/tmp")" ] || fail "TMPDIR holds $(ls -A "$work/tmp") after: $why"
-	! grep -q 'Building CXX\|Generating dependency list' "$work/logs/refused" ||
+	! grep -q 'Building CXX\|Generating dependency list' "$log" ||
 	    fail "the release built before it refused: $why"
-	echo "refused: $(grep -F -m 1 -- "$why" "$work/logs/refused")"
+	echo "refused: $(grep -F -m 1 -- "$why" "$log")"
 }
