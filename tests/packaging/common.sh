@@ -116,11 +116,12 @@ expect_refused() {
 	before=$(folder_state "$dir")
 	release "$work" "$@" >"$log" 2>&1 || status=$?
 	[ "$status" -ne 0 ] || fail "a release succeeded where it should refuse: $why"
-	grep -qF -- "$why" "$log" || { cat "$log"; fail "the release did not say: $why"; }
+	# CMake wraps its messages.
+	tr -s '\n ' ' ' <"$log" | grep -qF -- "$why" || { cat "$log"; fail "the release did not say: $why"; }
 	[ "$(folder_state "$dir")" = "$before" ] ||
 	    fail "$dir, after: $why: $(diff <(echo "$before") <(folder_state "$dir"))"
 	[ -z "$(ls -A "$work/tmp")" ] || fail "TMPDIR holds $(ls -A "$work/tmp") after: $why"
 	! grep -q 'Building CXX\|Generating dependency list' "$log" ||
 	    fail "the release built before it refused: $why"
-	echo "refused: $(grep -F -m 1 -- "$why" "$log")"
+	echo "refused: $(grep -F -m 1 -- "$why" "$log" || echo "$why")"
 }
