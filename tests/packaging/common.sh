@@ -96,10 +96,10 @@ deb_glibc() {
 # with HOME and TMPDIR the folders home/ and tmp/ of the scratch folder
 # WORK, and whatever is given.
 release() {
-	local work=$1 env=()
+	local scratch=$1 env=()
 	shift
 	while [[ $1 == *=* ]]; do env+=("$1"); shift; done
-	(exec env HOME="$work/home" TMPDIR="$work/tmp" "${env[@]}" \
+	(exec env HOME="$scratch/home" TMPDIR="$scratch/tmp" "${env[@]}" \
 	    "$1/packaging/release" "$2")
 }
 # What a folder holds, and whether it is there, beside it too.
@@ -111,16 +111,16 @@ folder_state() {
 # saying WHY, before it builds, and leaves DIR and its folder as they were
 # and WORK/tmp empty; its output is in WORK/logs/refused.
 expect_refused() {
-	local work=$1 why=$2 dir=${*: -1} status=0 before log=$1/logs/refused
+	local scratch=$1 why=$2 dir=${*: -1} status=0 before log=$1/logs/refused
 	shift 2
 	before=$(folder_state "$dir")
-	release "$work" "$@" >"$log" 2>&1 || status=$?
+	release "$scratch" "$@" >"$log" 2>&1 || status=$?
 	[ "$status" -ne 0 ] || fail "a release succeeded where it should refuse: $why"
 	# CMake wraps its messages.
 	tr -s '\n ' ' ' <"$log" | grep -qF -- "$why" || { cat "$log"; fail "the release did not say: $why"; }
 	[ "$(folder_state "$dir")" = "$before" ] ||
 	    fail "$dir, after: $why: $(diff <(echo "$before") <(folder_state "$dir"))"
-	[ -z "$(ls -A "$work/tmp")" ] || fail "TMPDIR holds $(ls -A "$work/tmp") after: $why"
+	[ -z "$(ls -A "$scratch/tmp")" ] || fail "TMPDIR holds $(ls -A "$scratch/tmp") after: $why"
 	! grep -q 'Building CXX\|Generating dependency list' "$log" ||
 	    fail "the release built before it refused: $why"
 	echo "refused: $(grep -F -m 1 -- "$why" "$log" || echo "$why")"
