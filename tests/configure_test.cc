@@ -21,8 +21,21 @@ protected:
 	{
 		return run(CMAKE_COMMAND, {{"cmake", "-S", SOURCE_DIR, "-B",
 		    dir + "/build", "-DBUILD_TESTING=OFF",
-		    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER, definition}, dir,
+		    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
+		    "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", definition}, dir,
 		    tool_env(), Ids::own});
+	}
+
+	// How the command's source is compiled, as configured last.
+	std::string
+	compile_command() const
+	{
+		std::ifstream commands(dir + "/build/compile_commands.json");
+		for (std::string line; std::getline(commands, line);)
+			if (line.find("\"command\"") != std::string::npos &&
+			    line.find("access-check.cc") != std::string::npos)
+				return line;
+		return "(none)";
 	}
 
 	// CMake's message as written, without the breaks it wraps it at.
@@ -93,6 +106,31 @@ TEST_F(Configure, RefusesAPackagePrefixThatIsTheSystems)
 	expect_refused("ACCESS_CHECK_PACKAGE_PREFIX", {"/opt", "/usr"},
 	    "the packages would own it and remove it with themselves");
 	expect_refused("ACCESS_CHECK_PACKAGE_PREFIX", {"/"},
+	    "it must be an absolute folder below /");
+}
+
+// _FORTIFY_SOURCE does nothing without optimisation, and glibc warns of it.
+// No build type at the top level is Release.
+TEST_F(Configure, FortifiesTheOptimisedBuildTypesAlone)
+{
+	struct {
+		const char *type;
+		bool fortified;
+	} cases[] = {{"Release", true}, {"RelWithDebInfo", true},
+	    {"MinSizeRel", true}, {"Debug", false}, {"None", false}, {"", true}};
+	for (const auto &c : cases) {
+		Outcome o = configure(std::string("-DCMAKE_BUILD_TYPE=") + c.type);
+		ASSERT_EQ(o.status, 0) << c.type << ":\n" << o.err;
+		EXPECT_EQ(compile_command().find("-D_FORTIFY_SOURCE=2") !=
+		    std::string::npos, c.fortified)
+		    << "\"" << c.type << "\": " << compile_command();
+	}
+}
+
+// A relative prefix would be made absolute under the current directory.
+TEST_F(Configure, RefusesARelativePackagePrefix)
+{
+	expect_refused("ACCESS_CHECK_PACKAGE_PREFIX", {"opt/x", "./opt/x"},
 	    "it must be an absolute folder below /");
 }
 

@@ -3,6 +3,7 @@
 
 #include "elf.h"
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -57,9 +58,21 @@ read_loader_view(const std::string &path)
 	view.relro = readelf("--program-headers", path).find("GNU_RELRO") !=
 	    std::string::npos;
 	static const std::regex checking(R"(\b__\w+_chk@)");
-	view.fortified = std::regex_search(readelf("--dyn-syms", path),
-	    checking);
+	const std::string symbols = readelf("--dyn-syms", path);
+	view.fortified = std::regex_search(symbols, checking);
+	view.stack_protected = symbols.find(" __stack_chk_fail@") !=
+	    std::string::npos;
 	return view;
+}
+
+std::string
+disassembly(const std::string &path, const std::string &function)
+{
+	Outcome r = run(OBJDUMP, {{"objdump", "-d", "--no-show-raw-insn",
+	    "--disassemble=" + function, path}, ".", {"LC_ALL=C"}, Ids::own});
+	EXPECT_EQ(r.status, 0) << "objdump " << path << ": " << r.err;
+	return r.out.substr(std::min(r.out.find("<" + function + ">:"),
+	    r.out.size()));
 }
 
 void

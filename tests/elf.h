@@ -16,9 +16,13 @@ struct LoaderView {
 	bool pie = false;
 	bool relro = false;
 	bool fortified = false;	// calls a checking variant such as __fprintf_chk
+	bool stack_protected = false;	// calls __stack_chk_fail
 };
 
 LoaderView read_loader_view(const std::string &path);
+
+// The instructions of one function of an executable, as objdump shows them.
+std::string disassembly(const std::string &path, const std::string &function);
 
 // The sanitizers' runtimes are libraries of their own, which the loader
 // looks for along the search path too.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 
 #include <cstdint>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,40 @@ TEST(BuiltCommand, IsHardened)
 	// AddressSanitizer's checks take the place of the checking calls.
 	expect_hardened(ACCESS_CHECK, OPTIMISED_BUILD && CXX_FORTIFIES_FPRINTF &&
 	    !ACCESS_CHECK_SANITIZED);
+}
+
+// What the hardening flags leave in code that needs them, shown by a
+// program built as the command is: a canary in a frame that holds an array
+// (-fstack-protector-strong), a probe of each page of a frame larger than
+// one (-fstack-clash-protection), and an endbr64 where a function begins
+// (-fcf-protection).  The command's own frames hold no array.
+TEST(HardeningProbe, ShowsEachFlagTheBuildAdds)
+{
+	if (!ACCESS_CHECK_HARDENED)
+		GTEST_SKIP() << "built with ACCESS_CHECK_HARDENING=OFF";
+	SKIP_WHERE_SANITIZED();
+#ifndef __x86_64__
+	GTEST_SKIP() << "the probes are read as x86-64 code";
+#endif
+	EXPECT_TRUE(read_loader_view(HARDENING_PROBE).stack_protected);
+	const std::string code = disassembly(HARDENING_PROBE, "main");
+	EXPECT_TRUE(std::regex_search(code,
+	    std::regex(R"((or|mov)q +\$0x0,\(%rsp\))"))) << code;
+	EXPECT_NE(code.find("endbr64"), std::string::npos) << code;
+}
+
+TEST(BuiltCommand, BeginsMainWithEndbr64)
+{
+	if (!ACCESS_CHECK_HARDENED)
+		GTEST_SKIP() << "built with ACCESS_CHECK_HARDENING=OFF";
+#ifndef __x86_64__
+	GTEST_SKIP() << "endbr64 is x86-64's";
+#endif
+	std::istringstream code(disassembly(ACCESS_CHECK, "main"));
+	std::string line;
+	std::getline(code, line);
+	std::getline(code, line);
+	EXPECT_NE(line.find("endbr64"), std::string::npos) << code.str();
 }
 
 // The files the loader tries along search paths, in order, as its
