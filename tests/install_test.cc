@@ -178,4 +178,31 @@ INSTANTIATE_TEST_SUITE_P(Installed, ManPage, testing::Values(
 	    return std::string(p.param.name);
     });
 
+// The GNUInstallDirs folders, given other values, move what is installed.
+TEST(InstallDirs, MoveWhatIsInstalled)
+{
+	const std::string dir = make_scratch_dir();
+	ASSERT_NE(dir, "");
+	std::vector<std::string> env = tool_env();
+	Outcome o = run(CMAKE_COMMAND, {{"cmake", "-S", SOURCE_DIR, "-B",
+	    dir + "/build", "-DBUILD_TESTING=OFF",
+	    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER, "-DCMAKE_INSTALL_BINDIR=xbin",
+	    "-DCMAKE_INSTALL_MANDIR=xdata/xman",
+	    "-DCMAKE_INSTALL_DOCDIR=xdata/xdoc"}, dir, env, Ids::own});
+	if (o.status == 0)
+		o = run(CMAKE_COMMAND, {{"cmake", "--build", dir + "/build"}, dir,
+		    env, Ids::own});
+	env.push_back("DESTDIR=" + dir + "/stage");
+	if (o.status == 0)
+		o = run(CMAKE_COMMAND, {{"cmake", "--install", dir + "/build",
+		    "--prefix", "/p"}, dir, env, Ids::own});
+	EXPECT_EQ(o.status, 0) << o.out << o.err;
+	EXPECT_THAT(files_below(dir + "/stage"), testing::UnorderedElementsAre(
+	    testing::Pair("/p/xbin/access-check", 0755u),
+	    testing::Pair("/p/xdata/xman/man1/access-check.1", 0644u),
+	    testing::Pair("/p/xdata/xdoc/LICENSE", 0644u),
+	    testing::Pair("/p/xdata/xdoc/CHANGELOG", 0644u)));
+	remove_tree(dir);
+}
+
 }
