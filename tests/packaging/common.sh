@@ -108,8 +108,9 @@ folder_state() {
 	ls -A "$(dirname "$1")"
 }
 # expect_refused WORK WHY [VAR=value...] TREE DIR: the release fails,
-# saying WHY, before it builds, and leaves DIR and its folder as they were
-# and WORK/tmp empty; its output is in WORK/logs/refused.
+# saying WHY, before it builds and with no complaint of bash's own, and
+# leaves DIR and its folder as they were and WORK/tmp empty; its output is
+# in WORK/logs/refused.
 expect_refused() {
 	local scratch=$1 why=$2 dir=${*: -1} status=0 before log=$1/logs/refused
 	shift 2
@@ -123,5 +124,8 @@ expect_refused() {
 	[ -z "$(ls -A "$scratch/tmp")" ] || fail "TMPDIR holds $(ls -A "$scratch/tmp") after: $why"
 	! grep -q 'Building CXX\|Generating dependency list' "$log" ||
 	    fail "the release built before it refused: $why"
+	# bash's own complaints, an unbound variable say, name the script.
+	! grep 'packaging/release: line [0-9]*: ' "$log" ||
+	    fail "the release's shell failed where it refused: $why"
 	echo "refused: $(grep -F -m 1 -- "$why" "$log" || echo "$why")"
 }
