@@ -7,17 +7,26 @@
 
 # A STRING, not a PATH: CMake would make a relative PATH given on the
 # command line absolute, under the current directory, unasked.
-set(ACCESS_CHECK_PACKAGE_PREFIX /opt/dastrel
-	CACHE STRING "Where the .deb and .rpm install the command")
+set(ACCESS_CHECK_PACKAGE_PREFIX "${ACCESS_CHECK_PRODUCT_PREFIX}"
+	CACHE STRING "Where the packages install the command")
 set(ACCESS_CHECK_PACKAGE_CONTACT
 	"access-check maintainers <access-check@dastrel.invalid>"
 	CACHE STRING "Maintainer of the .deb and packager of the .rpm")
 set(ACCESS_CHECK_PACKAGE_RELEASE 1
-	CACHE STRING "Package revision of the .deb and the .rpm")
+	CACHE STRING "Package revision of the packages")
+# The formats cpack makes, which the release and its checks follow.
+set(ACCESS_CHECK_PACKAGE_FORMATS DEB RPM
+	CACHE STRING "The package formats to make: DEB, RPM or both")
 
-if(NOT ACCESS_CHECK_PACKAGE_PREFIX MATCHES "^(/[A-Za-z0-9._+-]+)+$")
+if(NOT ACCESS_CHECK_PACKAGE_PREFIX MATCHES "^(/[A-Za-z0-9._+-]+)+$"
+		OR ACCESS_CHECK_PACKAGE_PREFIX MATCHES "/\\.\\.?(/|$)")
 	message(FATAL_ERROR "ACCESS_CHECK_PACKAGE_PREFIX is \"${ACCESS_CHECK_PACKAGE_PREFIX}\": "
-		"it must be an absolute folder below /, named with letters, digits and . _ + - alone")
+		"it must be an absolute folder below /, named with letters, digits and . _ + - alone, "
+		"with no . or .. in it")
+endif()
+if(NOT ACCESS_CHECK_PACKAGE_FORMATS MATCHES "^(DEB|RPM|DEB;RPM|RPM;DEB)$")
+	message(FATAL_ERROR "ACCESS_CHECK_PACKAGE_FORMATS is \"${ACCESS_CHECK_PACKAGE_FORMATS}\": "
+		"it must be DEB, RPM or both, each once")
 endif()
 # The packages own the prefix and remove it with themselves: a folder right
 # below /, such as /opt or /usr, is the system's.
@@ -71,7 +80,7 @@ endif()
 set(CPACK_ACCESS_CHECK_INSTALL "${ACCESS_CHECK_INSTALL}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack-time.cmake")
 
-set(CPACK_GENERATOR DEB RPM)
+set(CPACK_GENERATOR "${ACCESS_CHECK_PACKAGE_FORMATS}")
 set(CPACK_PACKAGE_NAME access-check)
 set(CPACK_PACKAGE_VENDOR Dastrel)
 set(CPACK_PACKAGE_CONTACT "${ACCESS_CHECK_PACKAGE_CONTACT}")

@@ -1,8 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The access-check authors
 // SPDX-License-Identifier: BSD-2-Clause
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,18 +15,34 @@
 
 namespace {
 
+// The system's library folders, in the order the README gives them, ahead
+// of the product's.
+const std::string system_folders = "/lib64:/usr/lib64:/lib:/usr/lib:";
+
 // One build folder, configured again for each value: quick once the
 // compiler is known.
 class Configure : public ScratchTest {
 protected:
 	Outcome
-	configure(const std::string &definition) const
+	configure(const std::vector<std::string> &definitions) const
 	{
-		return run(CMAKE_COMMAND, {{"cmake", "-S", SOURCE_DIR, "-B",
+		std::vector<std::string> argv = {"cmake", "-S", SOURCE_DIR, "-B",
 		    dir + "/build", "-DBUILD_TESTING=OFF",
 		    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-		    "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", definition}, dir,
-		    tool_env(), Ids::own});
+		    "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"};
+		argv.insert(argv.end(), definitions.begin(), definitions.end());
+		return run(CMAKE_COMMAND, {argv, dir, tool_env(), Ids::own});
+	}
+
+	// A cache entry's value, as configured last.
+	std::string
+	cached(const std::string &entry) const
+	{
+		std::ifstream cache(dir + "/build/CMakeCache.txt");
+		for (std::string line; std::getline(cache, line);)
+			if (line.rfind(entry + ":", 0) == 0)
+				return line.substr(line.find('=') + 1);
+		return "(not in the cache)";
 	}
 
 	// How the command's source is compiled, as configured last.
@@ -38,34 +57,42 @@ protected:
 		return "(none)";
 	}
 
-	// CMake's message as written, without the breaks it wraps it at.
+	// Text as words: each run of spaces and line breaks as one space, so
+	// that CMake's message compares without the breaks it wraps it at,
+	// the indent it gives each line, or the blank line it makes of a
+	// line break in a value.
 	static std::string
-	unwrapped(std::string message)
+	words(const std::string &text)
 	{
-		for (size_t at; (at = message.find("\n  ")) != std::string::npos;)
-			message.replace(at, 3, " ");
-		return message;
+		std::string spaced;
+		for (char c : text)
+			if (c != ' ' && c != '\n')
+				spaced += c;
+			else if (spaced.empty() || spaced.back() != ' ')
+				spaced += ' ';
+		return spaced;
 	}
 
 	// Each value refused, with a message that names it and says why.
 	void
 	expect_refused(const std::string &variable,
-	    std::initializer_list<const char *> values, const std::string &why)
+	    const std::vector<std::string> &values, const std::string &why)
 	{
-		for (const char *value : values) {
-			Outcome o = configure("-D" + variable + "=" + value);
+		for (const std::string &value : values) {
+			Outcome o = configure({"-D" + variable + "=" + value});
 			EXPECT_NE(o.status, 0) << value;
-			EXPECT_THAT(unwrapped(o.err), testing::HasSubstr(variable +
-			    " is \"" + value + "\": " + why)) << o.err;
+			EXPECT_THAT(words(o.err), testing::HasSubstr(words(
+			    variable + " is \"" + value + "\": " + why)))
+			    << o.err;
 		}
 	}
 
 	void
 	expect_taken(const std::string &variable,
-	    std::initializer_list<const char *> values)
+	    const std::vector<std::string> &values)
 	{
-		for (const char *value : values) {
-			Outcome o = configure("-D" + variable + "=" + value);
+		for (const std::string &value : values) {
+			Outcome o = configure({"-D" + variable + "=" + value});
 			EXPECT_EQ(o.status, 0) << value << ":\n" << o.err;
 		}
 	}
@@ -83,15 +110,72 @@ TEST_F(Configure, RefusesASearchPathTheLoaderWouldReadPerCaller)
 // The product's folder last: the system's libraries are found first.
 TEST_F(Configure, RecordsTheSystemsFoldersThenTheProductsByDefault)
 {
-	Outcome o = configure("-UACCESS_CHECK_RPATH");
+	Outcome o = configure({"-UACCESS_CHECK_PRODUCT_PREFIX",
+	    "-UACCESS_CHECK_RPATH", "-UACCESS_CHECK_PACKAGE_PREFIX"});
 	ASSERT_EQ(o.status, 0) << o.err;
-	std::ifstream cache(dir + "/build/CMakeCache.txt");
-	std::string line;
-	while (std::getline(cache, line) &&
-	    line.rfind("ACCESS_CHECK_RPATH:", 0) != 0)
-		;
-	EXPECT_EQ(line, "ACCESS_CHECK_RPATH:STRING="
-	    "/lib64:/usr/lib64:/lib:/usr/lib:/opt/dastrel/lib");
+	const std::string product = cached("ACCESS_CHECK_PRODUCT_PREFIX");
+	ASSERT_NE(product, "(not in the cache)");
+	EXPECT_EQ(cached("ACCESS_CHECK_RPATH"), system_folders + product +
+	    "/lib");
+	EXPECT_EQ(cached("ACCESS_CHECK_PACKAGE_PREFIX"), product);
+}
+
+// The product's folder gives the defaults of the search path and of the
+// packages' prefix; each given on its own keeps its value, an empty search
+// path too.  Defaults apply where an entry is not yet cached, so each row
+// starts without the three.
+TEST_F(Configure, DerivesTheSearchPathAndPackagePrefixFromTheProductsFolder)
+{
+	struct {
+		std::vector<std::string> given;
+		const char *rpath;
+		const char *package_prefix;
+	} cases[] = {
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/acme"},
+		    "/lib64:/usr/lib64:/lib:/usr/lib:/opt/acme/lib", "/opt/acme"},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/acme",
+		    "-DACCESS_CHECK_RPATH=/usr/lib:/srv/lib"},
+		    "/usr/lib:/srv/lib", "/opt/acme"},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/acme",
+		    "-DACCESS_CHECK_RPATH="}, "", "/opt/acme"},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/acme",
+		    "-DACCESS_CHECK_PACKAGE_PREFIX=/srv/a/b"},
+		    "/lib64:/usr/lib64:/lib:/usr/lib:/opt/acme/lib", "/srv/a/b"},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/acme",
+		    "-DACCESS_CHECK_RPATH=/usr/lib",
+		    "-DACCESS_CHECK_PACKAGE_PREFIX=/srv/a/b"}, "/usr/lib",
+		    "/srv/a/b"},
+	};
+	for (const auto &c : cases) {
+		std::vector<std::string> definitions = {
+		    "-UACCESS_CHECK_PRODUCT_PREFIX", "-UACCESS_CHECK_RPATH",
+		    "-UACCESS_CHECK_PACKAGE_PREFIX"};
+		definitions.insert(definitions.end(), c.given.begin(),
+		    c.given.end());
+		const std::string shown = testing::PrintToString(c.given);
+		Outcome o = configure(definitions);
+		ASSERT_EQ(o.status, 0) << shown << ":\n" << o.err;
+		EXPECT_EQ(cached("ACCESS_CHECK_PRODUCT_PREFIX"), "/opt/acme")
+		    << shown;
+		EXPECT_EQ(cached("ACCESS_CHECK_RPATH"), c.rpath) << shown;
+		EXPECT_EQ(cached("ACCESS_CHECK_PACKAGE_PREFIX"),
+		    c.package_prefix) << shown;
+	}
+}
+
+// A product right below / would give the packages a prefix of the
+// system's, which they would own and remove.
+TEST_F(Configure, RefusesAProductRightBelowTheRootAsThePackagesPrefix)
+{
+	Outcome o = configure({"-DACCESS_CHECK_PRODUCT_PREFIX=/acme"});
+	EXPECT_NE(o.status, 0);
+	EXPECT_THAT(words(o.err), testing::HasSubstr(
+	    "ACCESS_CHECK_PACKAGE_PREFIX is \"/acme\": the packages would own "
+	    "it and remove it with themselves")) << o.err;
+	o = configure({"-DACCESS_CHECK_PRODUCT_PREFIX=/acme",
+	    "-DACCESS_CHECK_PACKAGE_PREFIX=/opt/acme"});
+	EXPECT_EQ(o.status, 0) << o.err;
+	EXPECT_EQ(cached("ACCESS_CHECK_RPATH"), system_folders + "/acme/lib");
 }
 
 TEST_F(Configure, TakesNoSearchPathOrAbsoluteFolders)
@@ -119,11 +203,40 @@ TEST_F(Configure, FortifiesTheOptimisedBuildTypesAlone)
 	} cases[] = {{"Release", true}, {"RelWithDebInfo", true},
 	    {"MinSizeRel", true}, {"Debug", false}, {"None", false}, {"", true}};
 	for (const auto &c : cases) {
-		Outcome o = configure(std::string("-DCMAKE_BUILD_TYPE=") + c.type);
+		Outcome o = configure({std::string("-DCMAKE_BUILD_TYPE=") +
+		    c.type});
 		ASSERT_EQ(o.status, 0) << c.type << ":\n" << o.err;
 		EXPECT_EQ(compile_command().find("-D_FORTIFY_SOURCE=2") !=
 		    std::string::npos, c.fortified)
 		    << "\"" << c.type << "\": " << compile_command();
+	}
+}
+
+// A caller's own level stands alone: ours beside it would redefine the
+// macro, which the compiler warns of, whichever way the flags set it.
+TEST_F(Configure, LeavesACallersOwnFortifyLevelAlone)
+{
+	for (const char *flags : {"-D_FORTIFY_SOURCE=3",
+	    "-O2 -D_FORTIFY_SOURCE=3", "-Wp,-D_FORTIFY_SOURCE=3",
+	    "-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3"}) {
+		Outcome o = configure({std::string("-DCMAKE_CXX_FLAGS=") + flags,
+		    "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON"});
+		ASSERT_EQ(o.status, 0) << flags << ":\n" << o.err;
+		const std::string command = compile_command();
+		EXPECT_THAT(command, testing::HasSubstr(flags));
+		EXPECT_THAT(command, testing::HasSubstr("-Werror"));
+		EXPECT_THAT(command, testing::Not(testing::HasSubstr(
+		    "-D_FORTIFY_SOURCE=2"))) << flags;
+		o = run(CMAKE_COMMAND, {{"cmake", "--build", dir + "/build",
+		    "--target", "access_check"}, dir, tool_env(), Ids::own});
+		EXPECT_EQ(o.status, 0) << flags << ":\n" << o.out << o.err;
+		std::string said = o.out + o.err;
+		std::transform(said.begin(), said.end(), said.begin(),
+		    [](unsigned char c) { return std::tolower(c); });
+		EXPECT_THAT(said, testing::Not(testing::HasSubstr("warning")))
+		    << flags << ":\n" << o.out << o.err;
+		EXPECT_THAT(said, testing::Not(testing::HasSubstr("redefined")))
+		    << flags << ":\n" << o.out << o.err;
 	}
 }
 
@@ -136,8 +249,64 @@ TEST_F(Configure, RefusesARelativePackagePrefix)
 
 TEST_F(Configure, TakesAPackagePrefixBelowAFolderOfTheSystems)
 {
-	expect_taken("ACCESS_CHECK_PACKAGE_PREFIX", {"/opt/dastrel",
+	expect_taken("ACCESS_CHECK_PACKAGE_PREFIX", {"/opt/acme",
 	    "/srv/a/b"});
+}
+
+// Each rule of the product's folder and of the packages' prefix, at every
+// edge.  A line break and a ';' given with -D reach configure whole, and
+// are refused there: CMake caches only what comes before a line break, and
+// a ';' would split the search path the product's folder ends into a list,
+// whose second element the loader would take as a relative folder.
+class PrefixRule : public Configure,
+    public testing::WithParamInterface<const char *> {};
+
+TEST_P(PrefixRule, RefusesAnythingButAbsoluteFoldersOfPlainNames)
+{
+	expect_refused(GetParam(), {"/opt/a b", "/opt/a\tb", "/opt/a\nb",
+	    "/opt/acme/", "/opt//acme", "//opt/acme", "/./opt/acme",
+	    "/opt/./acme", "/opt/acme/.", "/../opt/acme", "/opt/../acme",
+	    "/opt/acme/..", "/opt/acmé", "/opt/a$b", "/opt/$ORIGIN",
+	    "/opt/a:b", "/opt/a;b", "opt/acme", "./opt/acme", "", "/"},
+	    "it must be an absolute folder below /, named with letters, digits "
+	    "and . _ + - alone, with no . or .. in it");
+}
+
+TEST_P(PrefixRule, TakesAbsoluteFoldersOfPlainNames)
+{
+	expect_taken(GetParam(), {"/opt/a.b_c+d-e", "/srv/a/b", "/Opt/A-9",
+	    "/opt/.a", "/opt/a.", "/opt/..a", "/opt/a..", "/opt/..."});
+}
+
+INSTANTIATE_TEST_SUITE_P(Configure, PrefixRule, testing::Values(
+    "ACCESS_CHECK_PRODUCT_PREFIX", "ACCESS_CHECK_PACKAGE_PREFIX"),
+    [](const testing::TestParamInfo<const char *> &p) {
+	    return std::string(p.param);
+    });
+
+TEST_F(Configure, RefusesPackageFormatsButDebRpmOrBothEachOnce)
+{
+	expect_refused("ACCESS_CHECK_PACKAGE_FORMATS", {"", "deb", "Rpm",
+	    "DEB;DEB", "RPM;RPM", "TGZ", "DEB;TGZ", "DEB;RPM;DEB", "DEB;",
+	    ";RPM", "DEB RPM", "DEB,RPM"},
+	    "it must be DEB, RPM or both, each once");
+}
+
+// cpack makes what its configuration names.
+TEST_F(Configure, TakesDebRpmOrBothForCpack)
+{
+	for (const char *formats : {"DEB", "RPM", "DEB;RPM", "RPM;DEB"}) {
+		Outcome o = configure({std::string(
+		    "-DACCESS_CHECK_PACKAGE_FORMATS=") + formats});
+		ASSERT_EQ(o.status, 0) << formats << ":\n" << o.err;
+		std::ifstream config(dir + "/build/CPackConfig.cmake");
+		std::string line;
+		while (std::getline(config, line) &&
+		    line.rfind("set(CPACK_GENERATOR ", 0) != 0)
+			;
+		EXPECT_EQ(line, std::string("set(CPACK_GENERATOR \"") + formats +
+		    "\")");
+	}
 }
 
 }

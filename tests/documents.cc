@@ -62,3 +62,32 @@ readme_blocks(const std::string &heading)
 	}
 	return blocks;
 }
+
+std::string
+readme_paragraph(const std::string &words)
+{
+	std::string paragraph;
+	for (const std::string &line : lines_of_file(SOURCE_DIR "/README.md")) {
+		if (!line.empty()) {
+			paragraph += (paragraph.empty() ? "" : " ") + line;
+			continue;
+		}
+		if (paragraph.find(words) != std::string::npos)
+			return paragraph;
+		paragraph.clear();
+	}
+	return paragraph.find(words) != std::string::npos ? paragraph : "";
+}
+
+std::vector<std::string>
+code_spans(const std::string &text)
+{
+	std::vector<std::string> spans;
+	for (size_t open = text.find('`'), close; open != std::string::npos;
+	    open = text.find('`', close + 1)) {
+		if ((close = text.find('`', open + 1)) == std::string::npos)
+			break;
+		spans.push_back(text.substr(open + 1, close - open - 1));
+	}
+	return spans;
+}

@@ -15,4 +15,12 @@ std::vector<std::string> manual_examples();
 // run of lines indented by four spaces, without the indent.
 std::vector<std::string> readme_blocks(const std::string &heading);
 
+// The README's paragraph that holds these words, as a reader reads it: its
+// lines joined by single spaces, so that words may wrap; empty where there
+// is none.
+std::string readme_paragraph(const std::string &words);
+
+// What each pair of backticks encloses in Markdown text, in order.
+std::vector<std::string> code_spans(const std::string &text);
+
 #endif

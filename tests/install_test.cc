@@ -26,22 +26,6 @@ const std::string man_page = prefix + "/" + INSTALL_MANDIR +
     "/man1/access-check.1";
 const std::string docs = prefix + "/" + INSTALL_DOCDIR;
 
-// Every file and link below a directory, by its path there, with its mode.
-std::map<std::string, unsigned>
-files_below(const std::string &dir)
-{
-	std::map<std::string, unsigned> files;
-	std::error_code ec;
-	for (const fs::directory_entry &e :
-	    fs::recursive_directory_iterator(dir, ec)) {
-		fs::file_status st = e.symlink_status(ec);
-		if (st.type() != fs::file_type::directory)
-			files[e.path().string().substr(dir.size())] =
-			    static_cast<unsigned>(st.permissions());
-	}
-	return files;
-}
-
 // One install into a fresh DESTDIR, with a prefix of its own, for the suite.
 class Installed : public testing::Test {
 protected:

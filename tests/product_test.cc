@@ -2,13 +2,18 @@
 // SPDX-License-Identifier: BSD-2-Clause
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "child.h"
@@ -21,7 +26,104 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string prefix = "/opt/access-check-test-product";
-const std::string release = "access-check-" ACCESS_CHECK_VERSION;
+const std::string release = "access-check-" ACCESS_CHECK_VERSION "-"
+    ACCESS_CHECK_PACKAGE_RELEASE;
+
+// GNUInstallDirs folders of the product's own, none of them a default, and
+// a doc folder outside its data folder.
+const std::pair<const char *, const char *> own_folders[] = {
+    {"BINDIR", "pbin"}, {"MANDIR", "pman/m"}, {"DATAROOTDIR", "pdata"},
+    {"DOCDIR", "pdoc/x"}};
+
+// What project() caches when it is the first to give a version; the next
+// configure would give it to a product that gives none.
+const char *const version_entries[] = {"CMAKE_PROJECT_VERSION",
+    "CMAKE_PROJECT_VERSION_MAJOR", "CMAKE_PROJECT_VERSION_MINOR",
+    "CMAKE_PROJECT_VERSION_PATCH", "CMAKE_PROJECT_VERSION_TWEAK"};
+
+// Each entry of a build folder's cache, by name, with its value.
+std::map<std::string, std::string>
+cache_of(const std::string &build)
+{
+	std::map<std::string, std::string> entries;
+	std::ifstream cache(build + "/CMakeCache.txt");
+	for (std::string line; std::getline(cache, line);) {
+		size_t colon = line.find(':'), equals = line.find('=');
+		if (line.empty() || line[0] == '#' || line.rfind("//", 0) == 0 ||
+		    colon == std::string::npos || equals == std::string::npos ||
+		    equals < colon)
+			continue;
+		entries[line.substr(0, colon)] = line.substr(equals + 1);
+	}
+	return entries;
+}
+
+// NAME=VALUE lines of a file, by name.
+std::map<std::string, std::string>
+assignments_in(const std::string &path)
+{
+	std::map<std::string, std::string> values;
+	std::ifstream in(path);
+	for (std::string line; std::getline(in, line);)
+		if (size_t equals = line.find('='); equals != std::string::npos)
+			values[line.substr(0, equals)] = line.substr(equals + 1);
+	return values;
+}
+
+// The cache entries the README says CMake adds for the tree, each a name
+// or, ending in '*', the start of names.
+std::vector<std::string>
+entries_the_readme_lets_cmake_add()
+{
+	std::vector<std::string> names;
+	for (const std::string &span : code_spans(readme_paragraph(
+	    "CMake adds a few of its own that do not:")))
+		if (span.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+		    "abcdefghijklmnopqrstuvwxyz0123456789_-*") ==
+		    std::string::npos)
+			names.push_back(span);
+	return names;
+}
+
+bool
+named_by(const std::string &entry, const std::vector<std::string> &names)
+{
+	return std::any_of(names.begin(), names.end(),
+	    [&](const std::string &name) {
+		    return name.back() == '*' ?
+			entry.rfind(name.substr(0, name.size() - 1), 0) == 0 :
+			entry == name;
+	    });
+}
+
+bool
+prefixed_as_ours(const std::string &entry)
+{
+	for (const char *ours : {"ACCESS_CHECK_", "access_check_",
+	    "access-check_"})
+		if (entry.rfind(ours, 0) == 0)
+			return true;
+	return false;
+}
+
+// The program a shell would run by this name from the suite's PATH; empty
+// where there is none.
+std::string
+on_path(const std::string &name)
+{
+	const char *path = std::getenv("PATH");
+	const std::string folders = path ? path : "/usr/bin:/bin";
+	for (size_t start = 0, end; start <= folders.size(); start = end + 1) {
+		end = std::min(folders.find(':', start), folders.size());
+		const std::string folder = folders.substr(start, end - start);
+		const std::string file = folder + "/" + name;
+		std::error_code ec;
+		if (folder.rfind('/', 0) == 0 && fs::is_regular_file(file, ec) &&
+		    access(file.c_str(), X_OK) == 0)
+			return file;
+	}
+	return "";
+}
 
 struct TakeIn {
 	const char *name;
@@ -29,13 +131,15 @@ struct TakeIn {
 	const char *build_type;
 	bool fortified;
 	bool installs = true;	// ACCESS_CHECK_INSTALL
+	bool own_folders = false;	// GNUInstallDirs folders of its own
 };
 
 void
 PrintTo(const TakeIn &p, std::ostream *os)
 {
 	*os << p.how << ", build type \"" << p.build_type << "\""
-	    << (p.installs ? "" : ", ACCESS_CHECK_INSTALL=OFF");
+	    << (p.installs ? "" : ", ACCESS_CHECK_INSTALL=OFF")
+	    << (p.own_folders ? ", folders of its own" : "");
 }
 
 // The product fixture, copied into the scratch folder, built by ctest
@@ -45,7 +149,7 @@ class Product : public ScratchTest,
 protected:
 	// cmake (or ctest) args..., which must succeed.
 	void
-	tool(const char *path, const std::vector<std::string> &args,
+	tool(const std::string &path, const std::vector<std::string> &args,
 	    std::vector<std::string> env = tool_env())
 	{
 		Outcome r = run(path, {argv_of(path, args), dir, env,
@@ -54,31 +158,55 @@ protected:
 		output = r.out;
 	}
 
+	// How the product is configured, taking in what it is told to.
+	std::vector<std::string>
+	options(const std::string &takes_in) const
+	{
+		const TakeIn &p = GetParam();
+		std::vector<std::string> o = {"--no-warn-unused-cli",
+		    "-DPRODUCT_TAKES_IN=" + takes_in,
+		    "-DACCESS_CHECK_SOURCE_DIR=" SOURCE_DIR,
+		    "-DACCESS_CHECK_RPATH=" ACCESS_CHECK_RPATH,
+		    std::string("-DCMAKE_BUILD_TYPE=") + p.build_type,
+		    std::string("-DACCESS_CHECK_INSTALL=") +
+		    (p.installs ? "ON" : "OFF"),
+		    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
+		    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
+		    "-DCMAKE_CXX_FLAGS=" CXX_FLAGS,
+		    "-DCMAKE_EXE_LINKER_FLAGS=" EXE_LINKER_FLAGS,
+		    "-DCMAKE_INSTALL_PREFIX=" + prefix};
+		if (p.own_folders)
+			for (const auto &[folder, value] : own_folders)
+				o.push_back(std::string("-DCMAKE_INSTALL_") +
+				    folder + "=" + value);
+		return o;
+	}
+
 	std::string
 	cached(const std::string &entry) const
 	{
-		std::ifstream cache(dir + "/build/CMakeCache.txt");
-		for (std::string line; std::getline(cache, line);)
-			if (line.rfind(entry + ":", 0) == 0)
-				return line.substr(line.find('=') + 1);
-		return "(not in the cache)";
+		const std::map<std::string, std::string> cache =
+		    cache_of(dir + "/build");
+		auto e = cache.find(entry);
+		return e != cache.end() ? e->second : "(not in the cache)";
 	}
 
-	// What a release gives a product that keeps it in vendor/: the tree
-	// but for build folders, under one top folder, and its SHA256SUMS.
+	// What a release gives a product that keeps it in vendor/: the tree,
+	// under one top folder, and its SHA256SUMS.  Skips where the tree is
+	// not a git checkout.
 	void
 	vendor_a_release()
 	{
 		const fs::path vendor = dir + "/product/vendor";
 		const fs::path top = vendor / release;
-		fs::create_directories(top);
-		for (const fs::directory_entry &e :
-		    fs::directory_iterator(SOURCE_DIR)) {
-			const std::string name = e.path().filename();
-			if (name.rfind("build", 0) != 0 && name != ".git")
-				fs::copy(e.path(), top / name,
-				    fs::copy_options::recursive |
-				    fs::copy_options::copy_symlinks);
+		std::vector<std::string> files;
+		ASSERT_NO_FATAL_FAILURE(tree_as_git_sees_it(files));
+		if (IsSkipped())
+			return;
+		for (const std::string &file : files) {
+			fs::create_directories((top / file).parent_path());
+			fs::copy(fs::path(SOURCE_DIR) / file, top / file,
+			    fs::copy_options::copy_symlinks);
 		}
 		ASSERT_NO_FATAL_FAILURE(tool(CMAKE_COMMAND, {"-E", "chdir",
 		    vendor, CMAKE_COMMAND, "-E", "tar", "czf",
@@ -88,6 +216,84 @@ protected:
 		    vendor, CMAKE_COMMAND, "-E", "sha256sum",
 		    release + ".tar.gz"}));
 		std::ofstream(vendor / "SHA256SUMS") << output;
+	}
+
+	// The files of the tree as git sees them, what is committed and what
+	// is not yet, without what git ignores; and without a file deleted but
+	// not yet staged, or a CMake build folder (one that holds a
+	// CMakeCache.txt), which git lists where nothing ignores it.
+	void
+	tree_as_git_sees_it(std::vector<std::string> &files)
+	{
+		std::error_code ec;
+		if (!fs::exists(SOURCE_DIR "/.git", ec))
+			GTEST_SKIP() << SOURCE_DIR " is not a git checkout";
+		const std::string git = on_path("git");
+		if (git.empty())
+			GTEST_SKIP() << "git is not installed";
+		// The suite builds and runs the tree whoever owns it; git would
+		// refuse to read it for another owner.
+		Outcome o = run(git, {{"git", "-c", "safe.directory=" SOURCE_DIR,
+		    "-C", SOURCE_DIR, "ls-files", "-z", "--cached", "--others",
+		    "--exclude-standard"}, dir, tool_env(), Ids::own});
+		ASSERT_EQ(o.status, 0) << o.err;
+		std::map<fs::path, bool> built_in;
+		auto is_build_folder = [&](const fs::path &folder) {
+			auto known = built_in.find(folder);
+			if (known == built_in.end())
+				known = built_in.emplace(folder,
+				    fs::exists(fs::path(SOURCE_DIR) / folder /
+				    "CMakeCache.txt", ec)).first;
+			return known->second;
+		};
+		for (size_t start = 0, end; (end = o.out.find('\0', start)) !=
+		    std::string::npos; start = end + 1) {
+			const fs::path file = o.out.substr(start, end - start);
+			bool left_out = !fs::exists(fs::symlink_status(
+			    fs::path(SOURCE_DIR) / file, ec));
+			for (fs::path folder = file.parent_path();
+			    !left_out && !folder.empty();
+			    folder = folder.parent_path())
+				left_out = is_build_folder(folder);
+			if (!left_out)
+				files.push_back(file);
+		}
+		EXPECT_NE(std::find(files.begin(), files.end(),
+		    "CMakeLists.txt"), files.end())
+		    << "git lists no CMakeLists.txt:\n" << o.out;
+	}
+
+	// Each entry the tree adds to the product's cache, against the same
+	// product configured alone, is ours by its name or one the README
+	// says CMake adds.  A product that takes the tree in by FetchContent
+	// has that module's entries too, which all begin FETCHCONTENT_.
+	void
+	expect_only_entries_ours_or_the_readmes()
+	{
+		const bool fetches =
+		    std::string(GetParam().how) == "FetchContent";
+		const std::vector<std::string> cmake_adds =
+		    entries_the_readme_lets_cmake_add();
+		ASSERT_FALSE(cmake_adds.empty()) << "the README lists none";
+		std::vector<std::string> args = {"-S", dir + "/product", "-B",
+		    dir + "/alone", "-G", CMAKE_GENERATOR,
+		    "-DCMAKE_MAKE_PROGRAM=" CMAKE_MAKE_PROGRAM};
+		for (const std::string &o : options("nothing"))
+			args.push_back(o);
+		ASSERT_NO_FATAL_FAILURE(tool(CMAKE_COMMAND, args));
+		const std::map<std::string, std::string> alone =
+		    cache_of(dir + "/alone");
+		ASSERT_NE(alone.count("CMAKE_CXX_COMPILER"), 0u) << "no cache";
+		for (const auto &[entry, value] : cache_of(dir + "/build")) {
+			if (alone.count(entry) != 0 ||
+			    (fetches && entry.rfind("FETCHCONTENT_", 0) == 0))
+				continue;
+			EXPECT_TRUE(prefixed_as_ours(entry) ||
+			    named_by(entry, cmake_adds))
+			    << entry << "=" << value << ": neither ours by its "
+			    << "name nor among those the README says CMake adds: "
+			    << testing::PrintToString(cmake_adds);
+		}
 	}
 
 	std::string output;
@@ -109,25 +315,20 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 		ASSERT_NE(snippet, blocks.end()) << "no FetchContent in the README";
 		std::ofstream(dir + "/product/fetch.cmake") << *snippet;
 		ASSERT_NO_FATAL_FAILURE(vendor_a_release());
+		if (IsSkipped())
+			return;
 	}
 
-	ASSERT_NO_FATAL_FAILURE(tool(CTEST_COMMAND, {"--build-and-test",
+	std::vector<std::string> build_and_test = {"--build-and-test",
 	    dir + "/product", dir + "/build",
 	    "--build-generator", CMAKE_GENERATOR,
 	    "--build-makeprogram", CMAKE_MAKE_PROGRAM,
-	    "--build-project", "product",
-	    "--build-options", "--no-warn-unused-cli",
-	    std::string("-DPRODUCT_TAKES_IN=") + p.how,
-	    "-DACCESS_CHECK_SOURCE_DIR=" SOURCE_DIR,
-	    "-DACCESS_CHECK_RPATH=" ACCESS_CHECK_RPATH,
-	    std::string("-DCMAKE_BUILD_TYPE=") + p.build_type,
-	    std::string("-DACCESS_CHECK_INSTALL=") + (p.installs ? "ON" : "OFF"),
-	    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
-	    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-	    "-DCMAKE_CXX_FLAGS=" CXX_FLAGS,
-	    "-DCMAKE_EXE_LINKER_FLAGS=" EXE_LINKER_FLAGS,
-	    "-DCMAKE_INSTALL_PREFIX=" + prefix,
-	    "--test-command", CTEST_COMMAND}));
+	    "--build-project", "product", "--build-options"};
+	for (const std::string &o : options(p.how))
+		build_and_test.push_back(o);
+	build_and_test.insert(build_and_test.end(), {"--test-command",
+	    CTEST_COMMAND});
+	ASSERT_NO_FATAL_FAILURE(tool(CTEST_COMMAND, build_and_test));
 	EXPECT_NE(output.find("0 tests failed out of 2\n"), std::string::npos)
 	    << "the product's two tests, and none of the command's:\n"
 	    << output;
@@ -141,43 +342,58 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 		    fs::exists(e.path() / "cmake_install.cmake"))
 		    << "the benchmark: " << e.path();
 	}
-	EXPECT_EQ(cached("CMAKE_PROJECT_VERSION"), "(not in the cache)")
-	    << "the next configure would give the product our version";
+	for (const char *entry : version_entries)
+		EXPECT_EQ(cached(entry), "(not in the cache)") << entry
+		    << ": the next configure would give the product our version";
+	ASSERT_NO_FATAL_FAILURE(expect_only_entries_ours_or_the_readmes());
 
 	std::vector<std::string> env = tool_env();
 	env.push_back("DESTDIR=" + dir + "/stage");
 	ASSERT_NO_FATAL_FAILURE(tool(CMAKE_COMMAND, {"--install", "build"},
 	    env));
-	const std::string command = dir + "/stage" + prefix + "/" +
-	    INSTALL_BINDIR + "/access-check";
-	const std::string page = dir + "/stage" + prefix + "/" +
-	    INSTALL_MANDIR + "/man1/access-check.1";
-	// Not in the product's own doc folder, where its LICENSE would be.
-	const std::string license = dir + "/stage" + prefix +
-	    "/share/doc/access-check/LICENSE";
-	const std::string product = dir + "/stage" + prefix + "/" +
-	    INSTALL_BINDIR + "/product";
-	EXPECT_EQ(access(product.c_str(), X_OK), 0) << product;
-	if (!p.installs) {
-		for (const std::string &ours : {command, page, license})
-			EXPECT_NE(access(ours.c_str(), F_OK), 0) << ours;
-		return;
+	// Where the product's own GNUInstallDirs folders put each file, and
+	// the license and changelog where the README says, below its data
+	// folder whatever its doc folder.
+	std::map<std::string, std::string> folders =
+	    assignments_in(dir + "/build/install-folders");
+	for (const auto &[folder, value] : own_folders) {
+		ASSERT_NE(folders[folder], "") << folder << ", install-folders";
+		if (p.own_folders) {
+			EXPECT_EQ(folders[folder], value) << folder;
+		}
 	}
-	EXPECT_EQ(access(page.c_str(), R_OK), 0) << page;
-	EXPECT_EQ(access(license.c_str(), R_OK), 0) << license;
-	expect_libc_alone_with_product_rpath(command);
-	expect_hardened(command, p.fortified && CXX_FORTIFIES_FPRINTF);
-	EXPECT_EQ(run(command, {{"access-check", "-r", page}, "/", {},
-	    Ids::own}).status, 0);
-	EXPECT_EQ(run(command, {{"access-check", "-f", page + ".missing"}, "/",
-	    {}, Ids::own}).status, 255);
+	const std::string command = prefix + "/" + folders["BINDIR"] +
+	    "/access-check";
+	const std::string page = prefix + "/" + folders["MANDIR"] +
+	    "/man1/access-check.1";
+	const std::string docs = prefix + "/" + folders["DATAROOTDIR"] +
+	    "/doc/access-check";
+	std::map<std::string, unsigned> expected = {
+	    {prefix + "/" + folders["BINDIR"] + "/product", 0755u},
+	    {prefix + "/" + folders["DOCDIR"] + "/main.cc", 0644u}};
+	if (p.installs)
+		expected.insert({{command, 0755u}, {page, 0644u},
+		    {docs + "/LICENSE", 0644u}, {docs + "/CHANGELOG", 0644u}});
+	EXPECT_THAT(files_below(dir + "/stage"), testing::ContainerEq(expected))
+	    << "the product's folders: " << testing::PrintToString(folders);
+	if (!p.installs)
+		return;
+	const std::string staged = dir + "/stage";
+	expect_libc_alone_with_product_rpath(staged + command);
+	expect_hardened(staged + command, p.fortified && CXX_FORTIFIES_FPRINTF);
+	EXPECT_EQ(run(staged + command, {{"access-check", "-r", staged + page},
+	    "/", {}, Ids::own}).status, 0);
+	EXPECT_EQ(run(staged + command, {{"access-check", "-f",
+	    staged + page + ".missing"}, "/", {}, Ids::own}).status, 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(TakesIn, Product, testing::Values(
     TakeIn{"add_subdirectory", "add_subdirectory", "", false},
-    TakeIn{"FetchContent", "FetchContent", "MinSizeRel", true},
+    TakeIn{"add_subdirectory_into_its_own_folders", "add_subdirectory", "",
+	false, true, true},
+    TakeIn{"FetchContent", "FetchContent", "MinSizeRel", true, true, true},
     TakeIn{"add_subdirectory_without_install", "add_subdirectory", "", false,
-	false}),
+	false, true}),
     [](const testing::TestParamInfo<TakeIn> &p) {
 	    return std::string(p.param.name);
     });

@@ -42,6 +42,21 @@ remove_tree(const std::string &dir)
 	fs::remove_all(dir, ec);
 }
 
+std::map<std::string, unsigned>
+files_below(const std::string &dir)
+{
+	std::map<std::string, unsigned> files;
+	std::error_code ec;
+	for (const fs::directory_entry &e :
+	    fs::recursive_directory_iterator(dir, ec)) {
+		fs::file_status st = e.symlink_status(ec);
+		if (st.type() != fs::file_type::directory)
+			files[e.path().string().substr(dir.size())] =
+			    static_cast<unsigned>(st.permissions());
+	}
+	return files;
+}
+
 void
 ScratchTest::SetUp()
 {

@@ -4,6 +4,7 @@
 #ifndef ACCESS_CHECK_TESTS_SCRATCH_H
 #define ACCESS_CHECK_TESTS_SCRATCH_H
 
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@ std::string make_scratch_dir();
 
 // Removes a tree, even one with directories that cannot be searched.
 void remove_tree(const std::string &dir);
+
+// Every file and link below a directory, by its path there, with its mode.
+std::map<std::string, unsigned> files_below(const std::string &dir);
 
 // A test with a fresh scratch directory, dir, that every account can
 // search, removed after the test.

@@ -4,7 +4,7 @@
 # Sourced by the packaging checks, each run by CTest from the tree's top,
 # and by .ci/run.
 set -euo pipefail
-check=$(basename "$0")
+check=${check:-$(basename "$0")}
 
 fail() {
 	echo "$check: $*" >&2
@@ -24,10 +24,11 @@ need_tools() {
 	done
 }
 
-# What cpack needs for the two packages, which packaging/debian-packages
-# installs, and then what the check itself uses.
+# What cpack needs for the packages, which packaging/debian-packages
+# installs, what releasing needs beside it, and then what the check itself
+# uses.
 need_packaging_tools() {
-	need_tools dpkg-deb dpkg-shlibdeps file rpmbuild "$@"
+	need_tools dpkg-deb dpkg-shlibdeps file rpmbuild git reuse dpkg-genbuildinfo flock "$@"
 }
 
 need_root() {
@@ -38,6 +39,29 @@ need_git_checkout() {
 	git rev-parse --git-dir >/dev/null 2>&1 || skip "not in a git checkout"
 }
 
+# scratch: a scratch folder of the check's own, $work, with home/, tmp/ and
+# logs/ in it, removed when the check ends; on the root's own file system,
+# which an overlay of the root shows.
+scratch() {
+	work=$(mktemp -d "/var/tmp/access-check-$check.XXXXXX")
+	# shellcheck disable=SC2064
+	trap "rm -rf '$work'" EXIT
+	mkdir "$work/home" "$work/tmp" "$work/logs"
+}
+
+# clone FROM TO: a clone that shares no file with FROM, so that changing
+# its owners, modes or bytes leaves FROM as it was.
+clone() {
+	git clone -q --no-hardlinks -- "$1" "$2"
+}
+
+# commit TREE MESSAGE: commits what the tree holds.
+commit() {
+	git -C "$1" add -A
+	git -C "$1" -c user.name=check -c user.email=check@dastrel.invalid \
+	    commit -q -m "$2"
+}
+
 # copy_tree DEST: the tree as git sees it, changes that are not committed
 # included, without what git ignores.
 copy_tree() {
@@ -46,11 +70,31 @@ copy_tree() {
 	    tar --null -T - -cf - | tar -xf - -C "$1"
 }
 
-# packages TREE [LOG]: the .deb and the .rpm, by the packaging notes'
-# command, in TREE/build-packages/packages.
+# packages TREE [LOG]: the packages, by the packaging notes' command, in
+# TREE/build-packages/packages.
 packages() {
 	(cd "$1" && cmake --workflow --preset packages) >"${2:-$1.log}" 2>&1 ||
 	    { cat "${2:-$1.log}"; fail "the packages of $1"; }
+}
+
+# installed BUILD PREFIX: the files cmake --install puts under PREFIX from
+# the build folder, as its manifest lists them.
+installed() {
+	local stage
+	stage=$(mktemp -d)
+	DESTDIR=$stage cmake --install "$1" --prefix "$2" >/dev/null
+	sort "$1/install_manifest.txt" | sed "s|^$stage||"
+	rm -rf "$stage"
+}
+
+# cached BUILD ENTRY: the value of a cache entry of the build folder.
+cached() {
+	sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+
+# has_format BUILD FORMAT: the build folder makes packages of FORMAT.
+has_format() {
+	[[ ";$(cached "$1" ACCESS_CHECK_PACKAGE_FORMATS);" == *";$2;"* ]]
 }
 
 # expect_loader_entries BUILD EXECUTABLE...: what each executable tells
@@ -59,7 +103,7 @@ packages() {
 # LD_LIBRARY_PATH.
 expect_loader_entries() {
 	local rpath expected entries f
-	rpath=$(sed -n 's/^ACCESS_CHECK_RPATH:STRING=//p' "$1/CMakeCache.txt")
+	rpath=$(cached "$1" ACCESS_CHECK_RPATH)
 	shift
 	expected="NEEDED Shared library: [libc.so.6]${rpath:+
 RPATH Library rpath: [$rpath]}"
@@ -87,9 +131,40 @@ changelog_day() {
 	sed -n '1s/^\* [A-Z][a-z]* \([A-Z][a-z]* [0-9]* [0-9]*\) .*/\1/p' "$1/CHANGELOG"
 }
 
+# add_changelog_entry TREE VERSION-REVISION: an entry for it atop TREE's
+# CHANGELOG, dated today (UTC), as the packaging notes say.
+add_changelog_entry() {
+	{
+		echo "* $(date -u '+%a %b %d %Y') The access-check authors <access-check@dastrel.invalid> - $2"
+		echo "- A release to try $2."
+		echo
+		cat "$1/CHANGELOG"
+	} >"$1/CHANGELOG.new"
+	mv "$1/CHANGELOG.new" "$1/CHANGELOG"
+}
+
+# made_at PACKAGE: the packages' time, as rpm or dpkg-deb reads it.
+made_at() {
+	case $1 in
+	*.rpm) rpm -qp --nosignature --queryformat '%{BUILDTIME}' "$1" ;;
+	*) date -u -d "$(dpkg-deb --fsys-tarfile "$1" | tar -tvf - --full-time --utc |
+	    awk 'NR == 1 { print $4, $5 }') UTC" +%s ;;
+	esac
+}
+
 # The oldest glibc a .deb installs on, by its dependency on libc6 alone.
 deb_glibc() {
 	dpkg-deb --field "$1" Depends | sed -n 's/^libc6 (>= \([0-9.]*\))$/\1/p'
+}
+
+# The shared fixture: what packaging.fixture made for the checks that
+# need a release, in the folder CTest names.
+fixture=${ACCESS_CHECK_FIXTURE:-}
+need_fixture() {
+	[ -n "$fixture" ] && [ -e "$fixture/ready" ] ||
+	    fail "no release fixture: run the check through ctest, which makes it first"
+	export GNUPGHOME
+	GNUPGHOME=$(readlink -f "$fixture/gnupg")
 }
 
 # release WORK [VAR=value...] TREE DIR: packaging/release of TREE into DIR,
@@ -102,15 +177,24 @@ release() {
 	(exec env HOME="$scratch/home" TMPDIR="$scratch/tmp" "${env[@]}" \
 	    "$1/packaging/release" "$2")
 }
+# same_release WORK EXPECTED [VAR=value...] TREE DIR: a release of TREE
+# into DIR, as release runs it, is the release EXPECTED, byte for byte.
+same_release() {
+	local scratch=$1 expected=$2 dir=${*: -1}
+	shift 2
+	release "$scratch" "$@" >"$scratch/logs/same" 2>&1 ||
+	    { cat "$scratch/logs/same"; fail "the release failed: $*"; }
+	diff -r "$expected" "$dir" || fail "the release differs: $*"
+}
 # What a folder holds, and whether it is there, beside it too.
 folder_state() {
 	ls -A "$1" 2>&1
 	ls -A "$(dirname "$1")"
 }
 # expect_refused WORK WHY [VAR=value...] TREE DIR: the release fails,
-# saying WHY, before it builds and with no complaint of bash's own, and
-# leaves DIR and its folder as they were and WORK/tmp empty; its output is
-# in WORK/logs/refused.
+# saying WHY in a line that begins release:, before it builds and with no
+# complaint of bash's own, and leaves DIR and its folder as they were and
+# WORK/tmp empty; its output is in WORK/logs/refused.
 expect_refused() {
 	local scratch=$1 why=$2 dir=${*: -1} status=0 before log=$1/logs/refused
 	shift 2
@@ -119,6 +203,8 @@ expect_refused() {
 	[ "$status" -ne 0 ] || fail "a release succeeded where it should refuse: $why"
 	# CMake wraps its messages.
 	tr -s '\n ' ' ' <"$log" | grep -qF -- "$why" || { cat "$log"; fail "the release did not say: $why"; }
+	[ "$(grep -c '^release: ' "$log")" -eq 1 ] ||
+	    { cat "$log"; fail "the release did not say why in one release: line: $why"; }
 	[ "$(folder_state "$dir")" = "$before" ] ||
 	    fail "$dir, after: $why: $(diff <(echo "$before") <(folder_state "$dir"))"
 	[ -z "$(ls -A "$scratch/tmp")" ] || fail "TMPDIR holds $(ls -A "$scratch/tmp") after: $why"
