@@ -188,8 +188,8 @@ same_release() {
 }
 # What a folder holds, and whether it is there, beside it too.
 folder_state() {
-	ls -A "$1" 2>&1
-	ls -A "$(dirname "$1")"
+	ls -A "$1" 2>&1 || true
+	ls -A "$(dirname "$1")" 2>&1 || true
 }
 # expect_refused WORK WHY [VAR=value...] TREE DIR: the release fails,
 # saying WHY in a line that begins release:, before it builds and with no
