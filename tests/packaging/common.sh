@@ -152,6 +152,31 @@ made_at() {
 	esac
 }
 
+# read_buildinfo FILE: each field of a .buildinfo as "NAME<tab>VALUE", a
+# line for each line of a multiline field's value, as python3-debian's
+# deb822 parser reads it (for Debian's python3); it fails on a file of
+# more or fewer than one paragraph, or one that lacks a field
+# deb-buildinfo(5) requires: Binary too, as packages were built.
+read_buildinfo() {
+	/usr/bin/python3 - "$1" <<'PY' || fail "$1: not one deb822 paragraph with deb-buildinfo(5)'s fields"
+import sys
+from debian import deb822
+with open(sys.argv[1]) as f:
+    paragraphs = list(deb822.Deb822.iter_paragraphs(f))
+if len(paragraphs) != 1:
+    sys.exit(f"{sys.argv[1]}: {len(paragraphs)} paragraphs")
+fields = paragraphs[0]
+required = ["Format", "Source", "Binary", "Architecture", "Version", "Checksums-Md5",
+            "Checksums-Sha1", "Checksums-Sha256", "Build-Architecture", "Installed-Build-Depends"]
+missing = [name for name in required if not fields.get(name, "").strip()]
+if missing or fields["Format"] != "1.0":
+    sys.exit(f"{sys.argv[1]}: no {' '.join(missing)}, format {fields.get('Format')}")
+for name, value in fields.items():
+    for line in value.strip("\n").split("\n"):
+        print(f"{name}\t{line.strip()}")
+PY
+}
+
 # The oldest glibc a .deb installs on, by its dependency on libc6 alone.
 deb_glibc() {
 	dpkg-deb --field "$1" Depends | sed -n 's/^libc6 (>= \([0-9.]*\))$/\1/p'
