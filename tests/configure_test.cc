@@ -103,7 +103,8 @@ protected:
 TEST_F(Configure, RefusesASearchPathTheLoaderWouldReadPerCaller)
 {
 	expect_refused("ACCESS_CHECK_RPATH", {"lib", "/lib::/usr/lib", "/lib:",
-	    ":/lib", "$ORIGIN/../lib", "/opt/$LIB", "/lib;/usr/lib"},
+	    ":/lib", "$ORIGIN/../lib", "/opt/$LIB", "/lib;/usr/lib",
+	    "/lib:/opt/$LIB", "/lib:$ORIGIN/../lib"},
 	    "it must be");
 }
 
@@ -216,10 +217,21 @@ TEST_F(Configure, FortifiesTheOptimisedBuildTypesAlone)
 // macro, which the compiler warns of, whichever way the flags set it.
 TEST_F(Configure, LeavesACallersOwnFortifyLevelAlone)
 {
-	for (const char *flags : {"-D_FORTIFY_SOURCE=3",
-	    "-O2 -D_FORTIFY_SOURCE=3", "-Wp,-D_FORTIFY_SOURCE=3",
-	    "-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3"}) {
-		Outcome o = configure({std::string("-DCMAKE_CXX_FLAGS=") + flags,
+	// In the flags of every build type, and then in those of the build
+	// type built alone, last: a row's flags stay in the cache.
+	struct {
+		const char *variable;
+		const char *flags;
+	} cases[] = {{"CMAKE_CXX_FLAGS", "-D_FORTIFY_SOURCE=3"},
+	    {"CMAKE_CXX_FLAGS", "-O2 -D_FORTIFY_SOURCE=3"},
+	    {"CMAKE_CXX_FLAGS", "-Wp,-D_FORTIFY_SOURCE=3"},
+	    {"CMAKE_CXX_FLAGS", "-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3"},
+	    {"CMAKE_CXX_FLAGS_RELEASE", "-O3 -DNDEBUG -D_FORTIFY_SOURCE=3"}};
+	for (const auto &c : cases) {
+		const char *flags = c.flags;
+		Outcome o = configure({"-DCMAKE_CXX_FLAGS=",
+		    std::string("-D") + c.variable + "=" + flags,
+		    "-DCMAKE_BUILD_TYPE=Release",
 		    "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON"});
 		ASSERT_EQ(o.status, 0) << flags << ":\n" << o.err;
 		const std::string command = compile_command();
