@@ -227,10 +227,10 @@ TEST_F(Configure, LeavesACallersOwnFortifyLevelAlone)
 	    {"CMAKE_CXX_FLAGS", "-Wp,-D_FORTIFY_SOURCE=3"},
 	    {"CMAKE_CXX_FLAGS", "-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3"},
 	    {"CMAKE_CXX_FLAGS_RELEASE", "-O3 -DNDEBUG -D_FORTIFY_SOURCE=3"}};
-	for (const auto &c : cases) {
-		const char *flags = c.flags;
+	for (const auto &row : cases) {
+		const char *flags = row.flags;
 		Outcome o = configure({"-DCMAKE_CXX_FLAGS=",
-		    std::string("-D") + c.variable + "=" + flags,
+		    std::string("-D") + row.variable + "=" + flags,
 		    "-DCMAKE_BUILD_TYPE=Release",
 		    "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON"});
 		ASSERT_EQ(o.status, 0) << flags << ":\n" << o.err;
