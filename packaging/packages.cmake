@@ -18,12 +18,7 @@ set(ACCESS_CHECK_PACKAGE_RELEASE 1
 set(ACCESS_CHECK_PACKAGE_FORMATS DEB RPM
 	CACHE STRING "The package formats to make: DEB, RPM or both")
 
-if(NOT ACCESS_CHECK_PACKAGE_PREFIX MATCHES "^(/[A-Za-z0-9._+-]+)+$"
-		OR ACCESS_CHECK_PACKAGE_PREFIX MATCHES "/\\.\\.?(/|$)")
-	message(FATAL_ERROR "ACCESS_CHECK_PACKAGE_PREFIX is \"${ACCESS_CHECK_PACKAGE_PREFIX}\": "
-		"it must be an absolute folder below /, named with letters, digits and . _ + - alone, "
-		"with no . or .. in it")
-endif()
+access_check_require_folder(ACCESS_CHECK_PACKAGE_PREFIX)
 if(NOT ACCESS_CHECK_PACKAGE_FORMATS MATCHES "^(DEB|RPM|DEB;RPM|RPM;DEB)$")
 	message(FATAL_ERROR "ACCESS_CHECK_PACKAGE_FORMATS is \"${ACCESS_CHECK_PACKAGE_FORMATS}\": "
 		"it must be DEB, RPM or both, each once")
