@@ -4,79 +4,24 @@
 #include "documents.h"
 
 #include <fstream>
+#include <sstream>
 
-namespace {
+#include <gtest/gtest.h>
 
-std::vector<std::string>
-lines_of_file(const std::string &path)
-{
-	std::vector<std::string> lines;
-	std::ifstream in(path);
-	for (std::string line; std::getline(in, line);)
-		lines.push_back(line);
-	return lines;
-}
-
-}
-
-std::vector<std::string>
-manual_examples()
-{
-	std::vector<std::string> examples;
-	bool in_section = false, in_display = false;
-	for (const std::string &line :
-	    lines_of_file(SOURCE_DIR "/man/access-check.1")) {
-		if (line.rfind(".Sh ", 0) == 0)
-			in_section = line == ".Sh EXAMPLES";
-		else if (in_section && line.rfind(".Bd -literal", 0) == 0)
-			examples.emplace_back(), in_display = true;
-		else if (line == ".Ed")
-			in_display = false;
-		else if (in_display) {
-			std::string typed = line;
-			for (size_t at; (at = typed.find("\\e")) != std::string::npos;)
-				typed.replace(at, 2, "\\");
-			examples.back() += typed + "\n";
-		}
-	}
-	return examples;
-}
-
-std::vector<std::string>
-readme_blocks(const std::string &heading)
-{
-	std::vector<std::string> blocks;
-	bool in_section = false, in_block = false;
-	for (const std::string &line : lines_of_file(SOURCE_DIR "/README.md")) {
-		if (line.rfind("#", 0) == 0) {
-			in_section = line == heading;
-			in_block = false;
-		} else if (in_section && line.rfind("    ", 0) == 0) {
-			if (!in_block)
-				blocks.emplace_back();
-			blocks.back() += line.substr(4) + "\n";
-			in_block = true;
-		} else if (!line.empty()) {
-			in_block = false;
-		}
-	}
-	return blocks;
-}
+#include "child.h"
 
 std::string
-readme_paragraph(const std::string &words)
+document_block(const std::string &document, const std::string &name)
 {
-	std::string paragraph;
-	for (const std::string &line : lines_of_file(SOURCE_DIR "/README.md")) {
-		if (!line.empty()) {
-			paragraph += (paragraph.empty() ? "" : " ") + line;
-			continue;
-		}
-		if (paragraph.find(words) != std::string::npos)
-			return paragraph;
-		paragraph.clear();
+	const std::string blocks = SOURCE_DIR "/tests/blocks";
+	Outcome o = run(blocks, {{blocks, SOURCE_DIR "/" + document, name},
+	    ".", tool_env(), Ids::own});
+	if (o.status != 0) {
+		ADD_FAILURE() << document << ": no block " << name << ": "
+		    << o.err;
+		return "";
 	}
-	return paragraph.find(words) != std::string::npos ? paragraph : "";
+	return o.out;
 }
 
 std::vector<std::string>
@@ -90,4 +35,12 @@ code_spans(const std::string &text)
 		spans.push_back(text.substr(open + 1, close - open - 1));
 	}
 	return spans;
+}
+
+std::string
+tree_file(const std::string &path)
+{
+	std::ostringstream text;
+	text << std::ifstream(SOURCE_DIR "/" + path).rdbuf();
+	return text.str();
 }

@@ -7,20 +7,16 @@
 #include <string>
 #include <vector>
 
-// The manual's example displays as a reader types them: the literal blocks
-// of its EXAMPLES section, with mdoc's \e turned back into a backslash.
-std::vector<std::string> manual_examples();
-
-// The README's code blocks under a heading ("## Example"), as typed: each
-// run of lines indented by four spaces, without the indent.
-std::vector<std::string> readme_blocks(const std::string &heading);
-
-// The README's paragraph that holds these words, as a reader reads it: its
-// lines joined by single spaces, so that words may wrap; empty where there
-// is none.
-std::string readme_paragraph(const std::string &words);
+// The code block a document names, as a reader types it, read by
+// tests/blocks; a failure of the test, and empty, where it has none.  The
+// document is named from the tree's top: "README.md", "man/access-check.1".
+std::string document_block(const std::string &document,
+    const std::string &name);
 
 // What each pair of backticks encloses in Markdown text, in order.
 std::vector<std::string> code_spans(const std::string &text);
+
+// The whole text of a file of the tree, named from its top.
+std::string tree_file(const std::string &path);
 
 #endif

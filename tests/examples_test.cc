@@ -20,13 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string
-example_containing(const std::string &text)
+manual_example(const std::string &name)
 {
-	for (const std::string &example : manual_examples())
-		if (example.find(text) != std::string::npos)
-			return example;
-	ADD_FAILURE() << "the manual has no example with " << text;
-	return "exit 99";
+	return document_block("man/access-check.1", name);
 }
 
 // Names that a script's input can hold: readable ones that look like
@@ -74,7 +70,7 @@ protected:
 // write; the shell, as root, could write them all.
 TEST_F(Example, LogIsAppendedToOnlyWhereWritableOrCreatable)
 {
-	const std::string example = example_containing("log=");
+	const std::string example = manual_example("log-example");
 	struct {
 		const char *name;
 		int log_mode;	// -1: no log yet
@@ -106,7 +102,7 @@ TEST_F(Example, LogIsAppendedToOnlyWhereWritableOrCreatable)
 TEST_F(Example, XargsPrintsEachReadableNameAndEnds123AfterARefusal)
 {
 	write("names", "r\nnone\nrw\n-w\n-rw\nwith space\nmissing\n", 0644);
-	Outcome o = run_example(example_containing("xargs"));
+	Outcome o = run_example(manual_example("xargs-example"));
 	EXPECT_EQ(o.out, "r\nrw\n-w\n-rw\nwith space\n");
 	EXPECT_EQ(o.err, "");
 	EXPECT_EQ(o.status, 123);
@@ -115,7 +111,7 @@ TEST_F(Example, XargsPrintsEachReadableNameAndEnds123AfterARefusal)
 TEST_F(Example, XargsEnds0WhenEveryNameIsReadable)
 {
 	write("names", "-w\nwith space\n", 0644);
-	Outcome o = run_example(example_containing("xargs"));
+	Outcome o = run_example(manual_example("xargs-example"));
 	EXPECT_EQ(o.out, "-w\nwith space\n");
 	EXPECT_EQ(o.status, 0);
 }
@@ -125,12 +121,12 @@ TEST_F(Example, XargsEnds0WhenEveryNameIsReadable)
 TEST_F(Example, XargsEnds0OnAnEmptyListAnd123OnAnEmptyLine)
 {
 	write("names", "", 0644);
-	Outcome o = run_example(example_containing("xargs"));
+	Outcome o = run_example(manual_example("xargs-example"));
 	EXPECT_EQ(o.out + o.err, "");
 	EXPECT_EQ(o.status, 0);
 
 	write("names", "r\n\n", 0644);
-	o = run_example(example_containing("xargs"));
+	o = run_example(manual_example("xargs-example"));
 	EXPECT_EQ(o.out, "r\n");
 	EXPECT_EQ(o.status, 123);
 }
@@ -138,9 +134,7 @@ TEST_F(Example, XargsEnds0OnAnEmptyListAnd123OnAnEmptyLine)
 // /etc/shadow is root's alone on Debian.
 TEST_F(Example, ReadmeExampleIsRefusedTheShadowFile)
 {
-	const std::vector<std::string> blocks = readme_blocks("## Example");
-	ASSERT_EQ(blocks.size(), 1u);
-	const std::string &example = blocks[0];
+	const std::string example = document_block("README.md", "example");
 	ASSERT_NE(example.find("/etc/shadow"), std::string::npos) << example;
 	Outcome o = run_example(example);
 	EXPECT_EQ(o.out, "status 255\n");

@@ -70,20 +70,14 @@ assignments_in(const std::string &path)
 	return values;
 }
 
-// The cache entries the README says CMake adds for the tree, each a name
-// or, ending in '*', the start of names.
-std::vector<std::string>
-entries_the_readme_lets_cmake_add()
-{
-	std::vector<std::string> names;
-	for (const std::string &span : code_spans(readme_paragraph(
-	    "CMake adds a few of its own that do not:")))
-		if (span.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-		    "abcdefghijklmnopqrstuvwxyz0123456789_-*") ==
-		    std::string::npos)
-			names.push_back(span);
-	return names;
-}
+// The cache entries CMake itself adds for the tree, whose names are not
+// ours: project()'s, CheckPIESupported's and GNUInstallDirs'.  A name
+// that ends in '*' is the start of names.
+const std::vector<std::string> entries_cmake_adds = {
+    "access-check_BINARY_DIR", "access-check_SOURCE_DIR",
+    "access-check_IS_TOP_LEVEL", "CMAKE_CXX_LINK_PIE_SUPPORTED",
+    "CMAKE_CXX_LINK_NO_PIE_SUPPORTED", "CMAKE_INSTALL_*",
+    "_GNUInstallDirs_LAST_CMAKE_INSTALL_PREFIX"};
 
 bool
 named_by(const std::string &entry, const std::vector<std::string> &names)
@@ -264,17 +258,13 @@ protected:
 	}
 
 	// Each entry the tree adds to the product's cache, against the same
-	// product configured alone, is ours by its name or one the README
-	// says CMake adds.  A product that takes the tree in by FetchContent
+	// product configured alone, is ours by its name or one CMake adds.  A product that takes the tree in by FetchContent
 	// has that module's entries too, which all begin FETCHCONTENT_.
 	void
-	expect_only_entries_ours_or_the_readmes()
+	expect_only_entries_ours_or_cmakes()
 	{
 		const bool fetches =
 		    std::string(GetParam().how) == "FetchContent";
-		const std::vector<std::string> cmake_adds =
-		    entries_the_readme_lets_cmake_add();
-		ASSERT_FALSE(cmake_adds.empty()) << "the README lists none";
 		std::vector<std::string> args = {"-S", dir + "/product", "-B",
 		    dir + "/alone", "-G", CMAKE_GENERATOR,
 		    "-DCMAKE_MAKE_PROGRAM=" CMAKE_MAKE_PROGRAM};
@@ -289,10 +279,10 @@ protected:
 			    (fetches && entry.rfind("FETCHCONTENT_", 0) == 0))
 				continue;
 			EXPECT_TRUE(prefixed_as_ours(entry) ||
-			    named_by(entry, cmake_adds))
+			    named_by(entry, entries_cmake_adds))
 			    << entry << "=" << value << ": neither ours by its "
-			    << "name nor among those the README says CMake adds: "
-			    << testing::PrintToString(cmake_adds);
+			    << "name nor among those CMake adds: "
+			    << testing::PrintToString(entries_cmake_adds);
 		}
 	}
 
@@ -305,15 +295,10 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	fs::copy(PRODUCT_SOURCE_DIR, dir + "/product",
 	    fs::copy_options::recursive);
 	if (std::string(p.how) == "FetchContent") {
-		std::vector<std::string> blocks =
-		    readme_blocks("## In a product's build");
-		auto snippet = std::find_if(blocks.begin(), blocks.end(),
-		    [](const std::string &b) {
-			    return b.find("FetchContent_Declare") !=
-				std::string::npos;
-		    });
-		ASSERT_NE(snippet, blocks.end()) << "no FetchContent in the README";
-		std::ofstream(dir + "/product/fetch.cmake") << *snippet;
+		const std::string snippet = document_block("README.md",
+		    "fetchcontent");
+		ASSERT_NE(snippet, "");
+		std::ofstream(dir + "/product/fetch.cmake") << snippet;
 		ASSERT_NO_FATAL_FAILURE(vendor_a_release());
 		if (IsSkipped())
 			return;
@@ -345,7 +330,7 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	for (const char *entry : version_entries)
 		EXPECT_EQ(cached(entry), "(not in the cache)") << entry
 		    << ": the next configure would give the product our version";
-	ASSERT_NO_FATAL_FAILURE(expect_only_entries_ours_or_the_readmes());
+	ASSERT_NO_FATAL_FAILURE(expect_only_entries_ours_or_cmakes());
 
 	std::vector<std::string> env = tool_env();
 	env.push_back("DESTDIR=" + dir + "/stage");
@@ -385,6 +370,15 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	    "/", {}, Ids::own}).status, 0);
 	EXPECT_EQ(run(staged + command, {{"access-check", "-f",
 	    staged + page + ".missing"}, "/", {}, Ids::own}).status, 255);
+}
+
+// A product's maintainer reads in the README which entries are CMake's.
+TEST(Readme, NamesEachCacheEntryCMakeAddsForTheTree)
+{
+	const std::vector<std::string> spans = code_spans(tree_file("README.md"));
+	for (const std::string &entry : entries_cmake_adds)
+		EXPECT_NE(std::find(spans.begin(), spans.end(), entry), spans.end())
+		    << entry;
 }
 
 INSTANTIATE_TEST_SUITE_P(TakesIn, Product, testing::Values(

@@ -1,20 +1,23 @@
 # shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The access-check authors
 # SPDX-License-Identifier: BSD-2-Clause
-# Sourced by the packaging checks, each run by CTest from the tree's top,
-# and by .ci/run.
+# Sourced by the packaging checks, each run by CTest from the tree's top.
 set -euo pipefail
-check=${check:-$(basename "$0")}
-
-fail() {
-	echo "$check: $*" >&2
-	exit 1
-}
+me=${me:-$(basename "$0")}
+top_of_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=packaging/helpers.sh
+. "$top_of_tree/packaging/helpers.sh"
 
 # CTest counts a check that exits 77 as skipped; the reason is in its log.
 skip() {
-	echo "$check: skipped: $*"
+	echo "$me: skipped: $*"
 	exit 77
+}
+
+# document_block FILE NAME: the block NAME of the document FILE, named from
+# the tree's top, as typed.
+document_block() {
+	"$top_of_tree/tests/blocks" "$top_of_tree/$1" "$2"
 }
 
 need_tools() {
@@ -24,11 +27,12 @@ need_tools() {
 	done
 }
 
-# What cpack needs for the packages, which packaging/debian-packages
-# installs, what releasing needs beside it, and then what the check itself
-# uses.
+# need_packaging_tools [TOOL...]: what a signed release of the formats the
+# suite is configured with runs, and what the check itself uses.
+read -ra formats <<<"${ACCESS_CHECK_PACKAGE_FORMATS:-DEB RPM}"
 need_packaging_tools() {
-	need_tools dpkg-deb dpkg-shlibdeps file rpmbuild git reuse dpkg-genbuildinfo flock "$@"
+	# shellcheck disable=SC2046
+	need_tools $(tools_for "${formats[@]}" signed) "$@"
 }
 
 need_root() {
@@ -43,7 +47,7 @@ need_git_checkout() {
 # logs/ in it, removed when the check ends; on the root's own file system,
 # which an overlay of the root shows.
 scratch() {
-	work=$(mktemp -d "/var/tmp/access-check-$check.XXXXXX")
+	work=$(mktemp -d "/var/tmp/access-check-$me.XXXXXX")
 	# shellcheck disable=SC2064
 	trap "rm -rf '$work'" EXIT
 	mkdir "$work/home" "$work/tmp" "$work/logs"
@@ -70,11 +74,32 @@ copy_tree() {
 	    tar --null -T - -cf - | tar -xf - -C "$1"
 }
 
-# packages TREE [LOG]: the packages, by the packaging notes' command, in
-# TREE/build-packages/packages.
+# packages TREE [LOG]: the packages, by the packaging notes' command as
+# they give it, in TREE; its output, in LOG, holds no warning, and
+# build_folder LOG names the build folder.
 packages() {
-	(cd "$1" && cmake --workflow --preset packages) >"${2:-$1.log}" 2>&1 ||
-	    { cat "${2:-$1.log}"; fail "the packages of $1"; }
+	local log=${2:-$1.log} command
+	command=$(document_block packaging/README.md packages)
+	(cd "$1" && bash -c "$command") >"$log" 2>&1 || { cat "$log"; fail "the packages of $1"; }
+	! grep -E 'warning:|CMake Warning' "$log" || fail "the packages of $1 came with a warning"
+}
+
+# expect_same EXPECTED ACTUAL WHAT: two files, or two folders of files, are
+# the same bytes; where they differ, diffoscope says how.
+expect_same() {
+	local differ f
+	differ=$(diff -r -q -- "$1" "$2" 2>&1) && return 0
+	echo "$differ"
+	if command -v diffoscope >/dev/null; then
+		if [ -d "$1" ]; then
+			for f in $(cd "$1" && ls); do
+				cmp -s "$1/$f" "$2/$f" 2>/dev/null || diffoscope --no-progress --text - "$1/$f" "$2/$f" | head -n 200 || true
+			done
+		else
+			diffoscope --no-progress --text - "$1" "$2" | head -n 200 || true
+		fi
+	fi
+	fail "$3"
 }
 
 # installed BUILD PREFIX: the files cmake --install puts under PREFIX from
@@ -85,11 +110,6 @@ installed() {
 	DESTDIR=$stage cmake --install "$1" --prefix "$2" >/dev/null
 	sort "$1/install_manifest.txt" | sed "s|^$stage||"
 	rm -rf "$stage"
-}
-
-# cached BUILD ENTRY: the value of a cache entry of the build folder.
-cached() {
-	sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
 # has_format BUILD FORMAT: the build folder makes packages of FORMAT.
@@ -119,6 +139,10 @@ $entries"
 # it, its last number raised.
 configured_version() {
 	sed -n 's/^[[:space:]]*VERSION \([0-9][0-9.]*\)$/\1/p' "$1/CMakeLists.txt"
+}
+# The revision packages.cmake in TREE sets.
+configured_revision() {
+	sed -n 's/^set(ACCESS_CHECK_PACKAGE_RELEASE \([0-9][0-9]*\)$/\1/p' "$1/packaging/packages.cmake"
 }
 next_version() {
 	local v
@@ -177,14 +201,67 @@ for name, value in fields.items():
 PY
 }
 
+# traced_programs TRACE COMPILER: each program a release traced by
+# strace -f ran, by the path it was run by, a line each: "compiler PATH"
+# where a process of the compiler's ran it, and "release PATH" where
+# another did.
+traced_programs() {
+	/usr/bin/python3 - "$@" <<'PY' | sort -u
+import os, re, sys
+parent, ran, pending = {}, {}, {}
+for line in open(sys.argv[1]):
+    pid, _, call = line.strip().partition(" ")
+    call = call.strip()
+    m = re.match(r'(?:<\.\.\. )?(clone3?|fork|vfork)\b.*= (\d+)$', call)
+    if m:
+        parent[m.group(2)] = pid
+        continue
+    m = re.match(r'execve\("((?:[^"\\]|\\.)*)"', call)
+    if m:
+        pending[pid] = m.group(1)
+    if (call.startswith("execve(") or call.startswith("<... execve resumed>")) and call.endswith("= 0"):
+        ran.setdefault(pid, []).append(pending.pop(pid))
+compiler = os.path.realpath(sys.argv[2])
+def compilers(pid):
+    while pid in parent:
+        pid = parent[pid]
+        if any(os.path.realpath(p) == compiler for p in ran.get(pid, [])):
+            return True
+    return False
+for pid, programs in ran.items():
+    for p in programs:
+        print("compiler" if compilers(pid) else "release", p)
+PY
+}
+
+# package_holding PATH: the Debian package that holds PATH, by one of the
+# names a merged /usr gives it; not a diversion's.
+package_holding() {
+	local real
+	real=$(readlink -f -- "$1")
+	{ dpkg -S "$1" || dpkg -S "$real" || dpkg -S "${real#/usr}"; } 2>/dev/null |
+	    grep -v '^diversion by ' | sed -n '1s/: .*//p'
+}
+
+# The release's own PATH, in which it looks for its tools.
+release_path=/usr/sbin:/usr/bin:/sbin:/bin
+
 # The oldest glibc a .deb installs on, by its dependency on libc6 alone.
 deb_glibc() {
 	dpkg-deb --field "$1" Depends | sed -n 's/^libc6 (>= \([0-9.]*\))$/\1/p'
 }
 
+# packages_of BUILD: the folder in which cpack made the packages of the
+# build folder BUILD, where it stands now.
+packages_of() {
+	echo "$1/$(basename "$(cpack_setting "$1" PACKAGE_DIRECTORY)")"
+}
+
 # The shared fixture: what packaging.fixture made for the checks that
 # need a release, in the folder CTest names.
 fixture=${ACCESS_CHECK_FIXTURE:-}
+# shellcheck disable=SC2034
+plain=$fixture/release signed=$fixture/release-signed notes=$fixture/notes
 need_fixture() {
 	[ -n "$fixture" ] && [ -e "$fixture/ready" ] ||
 	    fail "no release fixture: run the check through ctest, which makes it first"
@@ -209,7 +286,7 @@ same_release() {
 	shift 2
 	release "$scratch" "$@" >"$scratch/logs/same" 2>&1 ||
 	    { cat "$scratch/logs/same"; fail "the release failed: $*"; }
-	diff -r "$expected" "$dir" || fail "the release differs: $*"
+	expect_same "$expected" "$dir" "the release differs: $*"
 }
 # What a folder holds, and whether it is there, beside it too.
 folder_state() {
@@ -236,7 +313,7 @@ expect_refused() {
 	! grep -q 'Building CXX\|Generating dependency list' "$log" ||
 	    fail "the release built before it refused: $why"
 	# bash's own complaints, an unbound variable say, name the script.
-	! grep 'packaging/release: line [0-9]*: ' "$log" ||
+	! grep -E '(packaging/release|\.sh): line [0-9]+: ' "$log" ||
 	    fail "the release's shell failed where it refused: $why"
 	echo "refused: $(grep -F -m 1 -- "$why" "$log" || echo "$why")"
 }
