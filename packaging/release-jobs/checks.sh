@@ -70,7 +70,7 @@ in_tree() {
 # commit's ignores, whatever the repository's other settings say of them.
 # A file that a sparse checkout leaves out is no change.
 uncommitted() {
-	local entry meta mode blob path f owner_x
+	local entry meta mode blob path f owner_x perms target hash
 	local -A sparse=()
 	in_tree diff-index --cached --name-only HEAD --
 	while IFS= read -r -d '' entry; do
@@ -86,19 +86,28 @@ uncommitted() {
 			[ -n "${sparse[$path]-}" ] || echo "$path"
 			continue
 		fi
+		# Each hash is made in an assignment of its own, which stops the
+		# release where git or the system fails.
+		hash=
 		case $mode in
 		120000)
-			[ -L "$f" ] && [ "$(printf '%s' "$(readlink -- "$f")" | in_tree hash-object --no-filters --stdin)" = "$blob" ] ;;
+			if [ -L "$f" ]; then
+				target=$(readlink -- "$f")
+				hash=$(printf '%s' "$target" | in_tree hash-object --no-filters --stdin)
+			fi ;;
 		100644 | 100755)
 			# The owner's execute bit, read from the mode: a file on a
 			# noexec mount is no one's to execute.
 			owner_x=-
 			[ "$mode" = 100644 ] || owner_x=x
-			[ -f "$f" ] && [ ! -L "$f" ] && [ "$(stat -c %A -- "$f" | cut -c 4)" = "$owner_x" ] &&
-			    [ "$(in_tree hash-object --no-filters -- "$f")" = "$blob" ] ;;
+			if [ -f "$f" ] && [ ! -L "$f" ]; then
+				perms=$(stat -c %A -- "$f")
+				[ "${perms:3:1}" != "$owner_x" ] || hash=$(in_tree hash-object --no-filters -- "$f")
+			fi ;;
 		*)
-			true ;;
-		esac || echo "$path"
+			hash=$blob ;;
+		esac
+		[ "$hash" = "$blob" ] || echo "$path"
 	done < <(in_tree ls-tree -r -z --full-tree HEAD)
 	wait $!
 	in_tree ls-files --others --directory --no-empty-directory --exclude-per-directory=.gitignore
@@ -254,9 +263,11 @@ check_configuration() {
 
 	has_format RPM || return 0
 	# rpmbuild reads rpm's configuration in /etc too, which the .buildinfo
-	# cannot show.
+	# cannot show: an rpmrc, and macros where rpm's macro path says.
+	[ ! -e /etc/rpmrc ] ||
+	    fail "/etc/rpmrc is rpm configuration of the system's, which would change the .rpm: cut the release where /etc holds none"
 	target=$(rpm --eval '%{_target}')
-	for pattern in /etc/rpmrc $(rpm --showrc | sed -n 's/^Macro path: //p' | tr ':' ' '); do
+	for pattern in $(rpm --showrc | sed -n 's/^Macro path: //p' | tr ':' ' '); do
 		pattern=${pattern//'%{_target}'/$target}
 		[[ $pattern == /etc/* ]] || continue
 		for f in $pattern; do

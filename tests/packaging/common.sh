@@ -244,6 +244,7 @@ package_holding() {
 }
 
 # The release's own PATH, in which it looks for its tools.
+# shellcheck disable=SC2034
 release_path=/usr/sbin:/usr/bin:/sbin:/bin
 
 # The oldest glibc a .deb installs on, by its dependency on libc6 alone.
