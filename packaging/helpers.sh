@@ -11,6 +11,13 @@ fail() {
 	exit 1
 }
 
+# skip REASON...: says why a check is skipped, and exits 77, which CTest
+# counts as skipped.
+skip() {
+	echo "$me: skipped: $*"
+	exit 77
+}
+
 # quietly LOG COMMAND...: COMMAND with its output in LOG, which is shown
 # where it fails.  Descriptor 9 is closed for it: it is the release's
 # lock, which no tool may hold.

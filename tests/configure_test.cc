@@ -98,6 +98,45 @@ protected:
 	}
 };
 
+// Configured as the suite was, tests and all, CMake warns of nothing: a
+// warning of its own, or of a module's, a policy's or a deprecation.
+TEST_F(Configure, WarnsOfNothingAsTheSuiteIsConfigured)
+{
+	Outcome o = configure({"-DBUILD_TESTING=ON", "-G", CMAKE_GENERATOR,
+	    "-DCMAKE_MAKE_PROGRAM=" CMAKE_MAKE_PROGRAM,
+	    "-DCMAKE_CXX_FLAGS=" CXX_FLAGS,
+	    "-DCMAKE_EXE_LINKER_FLAGS=" EXE_LINKER_FLAGS});
+	ASSERT_EQ(o.status, 0) << o.err;
+	EXPECT_THAT(o.out + o.err, testing::Not(testing::HasSubstr("Warning")))
+	    << o.out << o.err;
+}
+
+// Without GoogleTest the command builds and installs, and configure says
+// in one line that the tests are off and what to install.
+TEST_F(Configure, WithoutGoogleTestBuildsTheCommandAndSaysTheTestsAreOff)
+{
+	Outcome o = configure({"-DBUILD_TESTING=ON",
+	    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"});
+	ASSERT_EQ(o.status, 0) << o.err;
+	EXPECT_THAT(o.out, testing::HasSubstr("\n-- access-check: the tests are "
+	    "off, as GoogleTest 1.10 or later is not found: install what "
+	    "tests/debian-packages lists\n")) << o.out;
+	EXPECT_THAT(o.out + o.err, testing::Not(testing::HasSubstr("Warning")))
+	    << o.err;
+	o = run(CMAKE_COMMAND, {{"cmake", "--build", dir + "/build"}, dir,
+	    tool_env(), Ids::own});
+	ASSERT_EQ(o.status, 0) << o.out << o.err;
+	std::vector<std::string> env = tool_env();
+	env.push_back("DESTDIR=" + dir + "/stage");
+	o = run(CMAKE_COMMAND, {{"cmake", "--install", dir + "/build",
+	    "--prefix", "/p"}, dir, env, Ids::own});
+	ASSERT_EQ(o.status, 0) << o.out << o.err;
+	EXPECT_EQ(files_below(dir + "/stage").count("/p/bin/access-check"), 1u);
+	o = run(CTEST_COMMAND, {{"ctest", "--test-dir", dir + "/build", "-N"},
+	    dir, tool_env(), Ids::own});
+	EXPECT_THAT(o.out, testing::HasSubstr("Total Tests: 0")) << o.out;
+}
+
 // Folders the loader would take from the caller's working directory or
 // expand by where the command lies, and a CMake list separator.
 TEST_F(Configure, RefusesASearchPathTheLoaderWouldReadPerCaller)

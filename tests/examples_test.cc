@@ -20,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string
-manual_example(const std::string &name)
+xargs_example()
 {
-	return document_block("man/access-check.1", name);
+	return document_block("man/access-check.1", "xargs-example");
 }
 
 // Names that a script's input can hold: readable ones that look like
@@ -70,7 +70,8 @@ protected:
 // write; the shell, as root, could write them all.
 TEST_F(Example, LogIsAppendedToOnlyWhereWritableOrCreatable)
 {
-	const std::string example = manual_example("log-example");
+	const std::string example = document_block("man/access-check.1",
+	    "log-example");
 	struct {
 		const char *name;
 		int log_mode;	// -1: no log yet
@@ -102,7 +103,7 @@ TEST_F(Example, LogIsAppendedToOnlyWhereWritableOrCreatable)
 TEST_F(Example, XargsPrintsEachReadableNameAndEnds123AfterARefusal)
 {
 	write("names", "r\nnone\nrw\n-w\n-rw\nwith space\nmissing\n", 0644);
-	Outcome o = run_example(manual_example("xargs-example"));
+	Outcome o = run_example(xargs_example());
 	EXPECT_EQ(o.out, "r\nrw\n-w\n-rw\nwith space\n");
 	EXPECT_EQ(o.err, "");
 	EXPECT_EQ(o.status, 123);
@@ -111,7 +112,7 @@ TEST_F(Example, XargsPrintsEachReadableNameAndEnds123AfterARefusal)
 TEST_F(Example, XargsEnds0WhenEveryNameIsReadable)
 {
 	write("names", "-w\nwith space\n", 0644);
-	Outcome o = run_example(manual_example("xargs-example"));
+	Outcome o = run_example(xargs_example());
 	EXPECT_EQ(o.out, "-w\nwith space\n");
 	EXPECT_EQ(o.status, 0);
 }
@@ -121,12 +122,12 @@ TEST_F(Example, XargsEnds0WhenEveryNameIsReadable)
 TEST_F(Example, XargsEnds0OnAnEmptyListAnd123OnAnEmptyLine)
 {
 	write("names", "", 0644);
-	Outcome o = run_example(manual_example("xargs-example"));
+	Outcome o = run_example(xargs_example());
 	EXPECT_EQ(o.out + o.err, "");
 	EXPECT_EQ(o.status, 0);
 
 	write("names", "r\n\n", 0644);
-	o = run_example(manual_example("xargs-example"));
+	o = run_example(xargs_example());
 	EXPECT_EQ(o.out, "r\n");
 	EXPECT_EQ(o.status, 123);
 }

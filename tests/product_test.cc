@@ -159,7 +159,6 @@ protected:
 		const TakeIn &p = GetParam();
 		std::vector<std::string> o = {"--no-warn-unused-cli",
 		    "-DPRODUCT_TAKES_IN=" + takes_in,
-		    "-DACCESS_CHECK_SOURCE_DIR=" SOURCE_DIR,
 		    "-DACCESS_CHECK_RPATH=" ACCESS_CHECK_RPATH,
 		    std::string("-DCMAKE_BUILD_TYPE=") + p.build_type,
 		    std::string("-DACCESS_CHECK_INSTALL=") +
@@ -294,15 +293,20 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 	const TakeIn &p = GetParam();
 	fs::copy(PRODUCT_SOURCE_DIR, dir + "/product",
 	    fs::copy_options::recursive);
+	// The README's text, with what it takes in where the text says.
+	std::string take_in;
 	if (std::string(p.how) == "FetchContent") {
-		const std::string snippet = document_block("README.md",
-		    "fetchcontent");
-		ASSERT_NE(snippet, "");
-		std::ofstream(dir + "/product/fetch.cmake") << snippet;
+		take_in = document_block("README.md", "fetchcontent");
 		ASSERT_NO_FATAL_FAILURE(vendor_a_release());
 		if (IsSkipped())
 			return;
+	} else {
+		take_in = document_block("README.md", "add-subdirectory");
+		fs::create_directory_symlink(SOURCE_DIR,
+		    dir + "/product/access-check");
 	}
+	ASSERT_NE(take_in, "");
+	std::ofstream(dir + "/product/take-in.cmake") << take_in;
 
 	std::vector<std::string> build_and_test = {"--build-and-test",
 	    dir + "/product", dir + "/build",

@@ -8,12 +8,6 @@ top_of_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source=packaging/helpers.sh
 . "$top_of_tree/packaging/helpers.sh"
 
-# CTest counts a check that exits 77 as skipped; the reason is in its log.
-skip() {
-	echo "$me: skipped: $*"
-	exit 77
-}
-
 # document_block FILE NAME: the block NAME of the document FILE, named from
 # the tree's top, as typed.
 document_block() {
