@@ -38,6 +38,7 @@ endif()
 # cpack refuses to make packages that the first entry does not name.
 file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG" access_check_latest
 	REGEX "^\\* " LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/CHANGELOG")
 if(NOT access_check_latest MATCHES "^\\* ([A-Z][a-z][a-z]) ([A-Z][a-z][a-z] [0-9][0-9]? [0-9][0-9][0-9][0-9]) ")
 	message(FATAL_ERROR "CHANGELOG begins with \"${access_check_latest}\", "
 		"not \"* Www Mmm DD YYYY name <address> - version-revision\"")
