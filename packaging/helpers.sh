@@ -27,6 +27,24 @@ quietly() {
 	"$@" >"$log" 2>&1 9<&- || { cat "$log" >&2 || true; fail "$*: failed"; }
 }
 
+# capture NAME COMMAND...: NAME is what COMMAND, run in a subshell, writes,
+# less its last newlines, as NAME=$(COMMAND) would give it, and the status
+# is COMMAND's.  The release's own shell runs no $(...) once it has set
+# its signals' traps: bash parses a $(...) again as it expands it, and a
+# trap run meanwhile breaks the parse.  The output goes through a file of
+# the scratch folder, $work.
+capture() {
+	local _file=$work/capture.$BASHPID _status=0
+	(
+		shift
+		"$@"
+	) >"$_file" 9<&- || _status=$?
+	IFS= read -r -d '' "$1" <"$_file" || true
+	local -n _captured=$1
+	_captured=${_captured%"${_captured##*[!$'\n']}"}
+	return "$_status"
+}
+
 # cached BUILD ENTRY: the value of an entry of a build folder's cache.
 cached() {
 	sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"

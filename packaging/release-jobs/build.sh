@@ -16,7 +16,7 @@ build() {
 	query_build_facts "$build"
 	quietly "$work/log" cmake --workflow --preset packages
 	built=()
-	folder=$(cpack_setting "$build" PACKAGE_DIRECTORY)
+	capture folder cpack_setting "$build" PACKAGE_DIRECTORY
 	for format in "${formats[@]}"; do
 		case $format in
 		DEB) made_by_cpack=("$folder/access-check_$release"_*.deb) ;;

@@ -13,21 +13,23 @@
 # file; what the file API says of the build, and the commit, are fields of
 # the project's own.
 describe_build() {
-	local info=$work/buildinfo f architecture buildinfo
+	local info=$work/buildinfo f depends_line day architecture buildinfo
 	mkdir -p "$info/debian"
+	capture depends_line joined "${depends[@]}"
 	cat >"$info/debian/control" <<CONTROL
 Source: access-check
-Build-Depends: $(printf '%s\n' "${depends[@]}" | sort -u | paste -sd , | sed 's/,/, /g')
+Build-Depends: $depends_line
 
 Package: access-check
 Architecture: any
 CONTROL
+	capture day date -d "@$epoch" -R
 	cat >"$info/debian/changelog" <<CHANGELOG
 access-check ($release) unstable; urgency=medium
 
   * $name
 
- -- $contact  $(date -d "@$epoch" -R)
+ -- $contact  $day
 CHANGELOG
 	for f in "$tarball" "${packages[@]}"; do
 		case $f in
@@ -35,7 +37,7 @@ CHANGELOG
 		*) echo "$f byhand -" ;;
 		esac
 	done >"$info/debian/files"
-	architecture=$(dpkg --print-architecture)
+	capture architecture dpkg --print-architecture
 	buildinfo=access-check_${release}_$architecture.buildinfo
 	# It reads the files through a link in the scratch folder: an option
 	# of its own cannot hold a newline, which DIR's name may.  A warning
@@ -54,4 +56,9 @@ CHANGELOG
 		echo "X-Git-Commit: $rev"
 		cmake -D BUILD="$build" -P packaging/build-facts.cmake 9<&-
 	} >"$stage/$buildinfo"
+}
+
+# joined WORD...: the words, each once, sorted, joined by ", ".
+joined() {
+	printf '%s\n' "$@" | sort -u | paste -sd , | sed 's/,/, /g'
 }

@@ -3,7 +3,9 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # What the release refuses before it builds, each with one line that says
 # why, and what it makes to build in: DIR, the stage beside it and the
-# scratch folder.
+# scratch folder.  Those before make_dir run before the release sets its
+# signals' traps, and make nothing; from make_dir on, the release's own
+# shell runs no $(...) (capture, in packaging/helpers.sh, says why).
 # The release sources this file; its main sets the variables the jobs share.
 # shellcheck disable=SC2034,SC2154
 
@@ -52,6 +54,7 @@ check_environment() {
 	for tool in $(tools_for); do
 		need "$tool"
 	done
+	reuse_program=$(command -v reuse)
 	# Perl would load modules from /usr/local before Debian's; PERL5OPT
 	# keeps them out of the perl that cpack runs too.
 	PERL5OPT=$(perl -e 'print join " ", map { "-M-lib=$_" } grep { m{^/usr/local/} } @INC')
@@ -150,49 +153,56 @@ check_key() {
 	for tool in $(tools_for signed); do
 		need "$tool"
 	done
+	gpg_program=$(command -v gpg)
 	gpg --batch --local-user "$key" --armor --detach-sign </dev/null >/dev/null ||
 	    fail "gpg cannot sign an empty input with $key"
 }
 
-# make_dir DIR: DIR, made where it is missing, locked, and empty, and the
-# stage beside it and the scratch folder in TMPDIR.
-make_dir() {
-	local folder said held
+# plan_dir DIR: DIR as an absolute name, and the folders to make for it,
+# deepest first, which are removed on a failure.  A name may end in a
+# newline, which $(...) would drop: each ends in a dot that is cut off.
+plan_dir() {
+	local folder
 	case $1 in
 	/*) dir=$1 ;;
 	*) dir=$PWD/$1 ;;
 	esac
 	[ ! -L "$dir" ] || [ -e "$dir" ] ||
 	    fail "$dir is a symbolic link to $(readlink -- "$dir"), which does not exist"
-	# The folders made for DIR, deepest first, are removed on a failure.
-	# A name may end in a newline, which $(...) would drop: each ends in a
-	# dot that is cut off.
+	! [ "$dir" -ef "$TMPDIR" ] ||
+	    fail "TMPDIR is $dir, which is to hold the release's files alone: give the release another TMPDIR"
 	folder=$dir
 	while [ ! -e "$folder" ] && [ ! -L "$folder" ]; do
 		made+=("$folder")
 		folder=$(dirname -- "$folder" && echo .)
 		folder=${folder%$'\n.'}
 	done
-	said=$(mkdir -p -- "$dir" 2>&1) || fail "cannot make $dir: ${said#mkdir: }"
+}
+
+# make_dir: the scratch folder in TMPDIR; DIR, made where it is missing,
+# locked, and empty; and the stage beside it.  Each folder of the
+# release's own is made under a name no other has, and only then removed
+# on a failure.
+make_dir() {
+	local said
+	work=$TMPDIR/tmp.access-check.$$.$SRANDOM
+	mkdir -m 700 -- "$work" || { work=''; fail "cannot make a scratch folder in $TMPDIR"; }
+	mkdir -p -- "$dir" 2>"$work/log" || { read -r said <"$work/log" || true; fail "cannot make $dir: ${said#mkdir: }"; }
 	# A default ACL above them would give them its mode, not the umask's.
 	[ ${#made[@]} -eq 0 ] || chmod 755 -- "${made[@]}"
-	dest=$(cd -P -- "$dir" && pwd && echo .)
-	dest=${dest%$'\n.'}
+	cd -P -- "$dir" || fail "cannot enter $dir"
+	dest=$PWD
 	# The lock is on descriptor 9, which no tool the release runs is given:
 	# a tool still running after the release was killed holds no lock.
 	# The folders another release holds are that one's to remove.
 	exec 9<"$dest"
 	flock --nonblock 9 || { made=(); fail "another release is being written into $dest"; }
-	held=$(ls -A "$dest")
-	[ -z "$held" ] || fail "$dest is not empty"
+	! holds_anything "$dest" || fail "$dest is not empty"
 	[ -w "$dest" ] || fail "$dest is not writable"
 	! mountpoint -q "$dest" ||
 	    fail "$dest is a mount point: the release's files are renamed into it from a folder beside it, so name a folder in it"
-	[ "$(stat -c %d:%i -- "$dest")" != "$(stat -c %d:%i -- "$TMPDIR")" ] ||
-	    fail "TMPDIR is $dest, which is to hold the release's files alone: give the release another TMPDIR"
-	stage=$(mktemp -d "${dest%/*}/.${dest##*/}.XXXXXX") ||
-	    fail "cannot write beside $dest"
-	work=$(mktemp -d) || fail "cannot make a scratch folder in $TMPDIR"
+	stage=${dest%/*}/.${dest##*/}.$SRANDOM
+	mkdir -m 700 -- "$stage" 2>/dev/null || { stage=''; fail "cannot write beside $dest"; }
 	# The tools' HOME, temporary files and rpm database are the scratch
 	# folder's: no ~/.rpmmacros of the caller's applies, and nothing is
 	# written elsewhere.
@@ -205,28 +215,52 @@ make_dir() {
 	export GIT_CEILING_DIRECTORIES=$work
 }
 
+# holds_anything FOLDER: FOLDER holds a file or folder, a dot-file too.
+holds_anything() {
+	local entries
+	shopt -s dotglob nullglob
+	entries=("$1"/*)
+	shopt -u dotglob nullglob
+	[ ${#entries[@]} -gt 0 ]
+}
+
 # has_format FORMAT: configure names FORMAT.
 has_format() {
 	[[ " ${formats[*]} " == *" $1 "* ]]
 }
 
+# rpm_macro_path: the files and patterns rpm reads its macros from.
+rpm_macro_path() {
+	rpm --showrc | sed -n 's/^Macro path: //p' | tr ':' ' '
+}
+
+# changelog_days_not_utc: each day of a CHANGELOG entry on which the zone
+# files' UTC is another zone, a line each.
+changelog_days_not_utc() {
+	local entry
+	sed -n 's/^\* [A-Z][a-z]* \([A-Z][a-z]* [0-9]* [0-9]*\) .*/\1/p' CHANGELOG | while read -r entry; do
+		[ "$(TZ=UTC date -d "$entry 12:00" +%s)" = "$(TZ=UTC0 date -d "$entry 12:00" +%s)" ] || echo "$entry"
+	done
+}
+
 # check_configuration: what the release is named and makes, as configure
 # gives them in the commit's tree, and what that needs of the system.
 check_configuration() {
-	local format tool package stale day pattern target f cpu
+	local format generators tools tool path package stale today day target pattern f cpu machine utc
 	probe=$work/probe/access-check
 	mkdir "$work/probe"
 	archive_tree access-check | tar -xf - -C "$work/probe"
 	cd "$probe" || fail "cannot enter $probe"
 	quietly "$work/log" cmake --preset packages
-	build=$(build_folder "$work/log")
-	version=$(cached "$build" CMAKE_PROJECT_VERSION)
-	revision=$(cached "$build" ACCESS_CHECK_PACKAGE_RELEASE)
+	capture build build_folder "$work/log"
+	capture version cached "$build" CMAKE_PROJECT_VERSION
+	capture revision cached "$build" ACCESS_CHECK_PACKAGE_RELEASE
 	release=$version-$revision
 	name=access-check-$release
 	tarball=$name.tar.gz
-	contact=$(cached "$build" ACCESS_CHECK_PACKAGE_CONTACT)
-	read -ra formats <<<"$(cpack_setting "$build" GENERATOR | tr ';' ' ')"
+	capture contact cached "$build" ACCESS_CHECK_PACKAGE_CONTACT
+	capture generators cpack_setting "$build" GENERATOR
+	read -ra formats <<<"${generators//;/ }"
 	for format in "${formats[@]}"; do
 		case $format in
 		DEB | RPM) ;;
@@ -234,21 +268,25 @@ check_configuration() {
 		esac
 	done
 	depends=()
-	for tool in $(tools_for "${formats[@]}" ${key:+signed}); do
+	capture tools tools_for "${formats[@]}" ${key:+signed}
+	for tool in $tools; do
 		need "$tool"
-		package=$(package_of "$tool") ||
-		    fail "no Debian package holds $tool ($(command -v "$tool")), for the .buildinfo to name"
+		capture package package_of "$tool" ||
+		    fail "no Debian package holds $tool, for the .buildinfo to name"
 		depends+=("$package")
 	done
-	stale=$(cpack_setting "$build" ACCESS_CHECK_CHANGELOG_STALE)
+	capture stale cpack_setting "$build" ACCESS_CHECK_CHANGELOG_STALE
 	[ -z "$stale" ] || fail "$stale"
-	epoch=$(cpack_setting "$build" ACCESS_CHECK_SOURCE_DATE_EPOCH)
-	[ "$epoch" -le "$(date +%s)" ] ||
-	    fail "CHANGELOG's first entry is dated $(date -d "@$epoch" +%F), after today (UTC): is its date or the clock wrong?"
+	capture epoch cpack_setting "$build" ACCESS_CHECK_SOURCE_DATE_EPOCH
+	capture today date +%s
+	capture day date -d "@$epoch" +%F
+	[ "$epoch" -le "$today" ] ||
+	    fail "CHANGELOG's first entry is dated $day, after today (UTC): is its date or the clock wrong?"
 	export SOURCE_DATE_EPOCH=$epoch
-	compiler=$(cached "$build" CMAKE_CXX_COMPILER)
-	for tool in "$compiler" "$(cached "$build" CMAKE_MAKE_PROGRAM)"; do
-		package=$(package_of "$tool") ||
+	capture compiler cached "$build" CMAKE_CXX_COMPILER
+	capture path cached "$build" CMAKE_MAKE_PROGRAM
+	for tool in "$compiler" "$path"; do
+		capture package package_of "$tool" ||
 		    fail "no Debian package holds the compiler or build program $tool, for the .buildinfo to name"
 		depends+=("$package")
 	done
@@ -256,7 +294,7 @@ check_configuration() {
 	# No name is issued twice with other bytes: a release whose tag stands
 	# on another commit was published from that one.
 	if in_tree show-ref -q --verify "refs/tags/$release"; then
-		f=$(in_tree rev-parse -q --verify "refs/tags/$release^{commit}") || f=
+		capture f in_tree rev-parse -q --verify "refs/tags/$release^{commit}" || f=
 		[ "$f" = "$rev" ] ||
 		    fail "the tag $release stands on ${f:-no commit}, not on $rev: $name was released from it, and no release issues its files again with other bytes: raise the version or the revision (packaging/README.md, \"A new release\")"
 	fi
@@ -266,8 +304,9 @@ check_configuration() {
 	# cannot show: an rpmrc, and macros where rpm's macro path says.
 	[ ! -e /etc/rpmrc ] ||
 	    fail "/etc/rpmrc is rpm configuration of the system's, which would change the .rpm: cut the release where /etc holds none"
-	target=$(rpm --eval '%{_target}')
-	for pattern in $(rpm --showrc | sed -n 's/^Macro path: //p' | tr ':' ' '); do
+	capture target rpm --eval '%{_target}'
+	capture patterns rpm_macro_path
+	for pattern in $patterns; do
 		pattern=${pattern//'%{_target}'/$target}
 		[[ $pattern == /etc/* ]] || continue
 		for f in $pattern; do
@@ -279,15 +318,16 @@ check_configuration() {
 	# it reads from the zone files: where another zone is bound over it, as
 	# a container's -v /etc/localtime:/etc/localtime does through the link,
 	# the dates move.
-	while read -r day; do
-		[ "$(TZ=UTC date -d "$day 12:00" +%s)" = "$(TZ=UTC0 date -d "$day 12:00" +%s)" ] ||
-		    fail "the zone files' UTC is another zone on $day, and rpmbuild dates the CHANGELOG's entries by it: is a zone bound over $(readlink -f /usr/share/zoneinfo/UTC)?"
-	done < <(sed -n 's/^\* [A-Z][a-z]* \([A-Z][a-z]* [0-9]* [0-9]*\) .*/\1/p' CHANGELOG)
+	capture day changelog_days_not_utc
+	capture utc readlink -f /usr/share/zoneinfo/UTC
+	[ -z "$day" ] ||
+	    fail "the zone files' UTC is another zone on ${day%%$'\n'*}, and rpmbuild dates the CHANGELOG's entries by it: is a zone bound over $utc?"
 	# cpack names the .rpm for the machine uname gives, which a 32-bit
 	# personality (setarch, linux32) changes, but not what the compiler
 	# builds for.
-	cpu=$("$compiler" -dumpmachine)
+	capture cpu "$compiler" -dumpmachine
 	cpu=${cpu%%-*}
-	[ "$(uname -m)" = "$cpu" ] ||
-	    fail "the machine says it is $(uname -m), but the compiler builds for $cpu, and cpack would name the .rpm for $(uname -m): cut the release without a 32-bit personality (setarch, linux32)"
+	capture machine uname -m
+	[ "$machine" = "$cpu" ] ||
+	    fail "the machine says it is $machine, but the compiler builds for $cpu, and cpack would name the .rpm for $machine: cut the release without a 32-bit personality (setarch, linux32)"
 }

@@ -8,7 +8,7 @@
 # publish: the tarball's signature, SHA256SUMS and its own, and then every
 # file moved into DIR, SHA256SUMS last.
 publish() {
-	local held f
+	local f
 	[ -z "$key" ] || sign_file "$stage/$tarball"
 	# The shell expands * before it makes SHA256SUMS.
 	(cd "$stage" && sha256sum -- * >SHA256SUMS)
@@ -18,8 +18,7 @@ publish() {
 	# Every file is made: from here on no signal stops the release, which
 	# moves them into DIR and leaves DIR and its folders.
 	trap '' HUP INT TERM
-	held=$(ls -A "$dest")
-	[ -z "$held" ] ||
+	! holds_anything "$dest" ||
 	    fail "$dest is no longer empty: another release was written into it"
 	for f in "$stage"/*; do
 		[ "$f" = "$stage/SHA256SUMS" ] || mv -- "$f" "$dest"

@@ -8,7 +8,7 @@
 # rpm_sign RPM: RPM signed in place.  Debian's rpm names a gpg2 that Debian
 # does not ship.
 rpm_sign() {
-	rpmsign --addsign --define "_gpg_name $key" --define "__gpg $(command -v gpg)" "$1" \
+	rpmsign --addsign --define "_gpg_name $key" --define "__gpg $gpg_program" "$1" \
 	    >"$work/log" 2>&1 9<&- ||
 	    { cat "$work/log" >&2 || true; fail "rpmsign cannot sign ${1##*/} with $key"; }
 }

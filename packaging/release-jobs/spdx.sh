@@ -11,7 +11,7 @@
 # for, and one for each other file (the license texts, the .license files
 # and the LICENSE link), all contained in the tarball.
 describe_files() {
-	local f id checksum
+	local listed files
 	# Debian's reuse, with none of Python's site folders in /usr/local,
 	# where a root pip install puts modules that Python would load before
 	# Debian's.  A command, not a function: a signal's trap runs once it is
@@ -21,10 +21,20 @@ for folder in site.getsitepackages():
     if not folder.startswith("/usr/local/"):
         site.addsitedir(folder)
 sys.argv = sys.argv[1:]
-runpy.run_path(sys.argv[0], run_name="__main__")' "$(command -v reuse)")
+runpy.run_path(sys.argv[0], run_name="__main__")' "$reuse_program")
 	"${reuse[@]}" spdx >"$work/reuse.spdx" 2>"$work/log" 9<&- ||
 	    { cat "$work/log" >&2 || true; fail "reuse spdx: failed"; }
 	awk -v RS= '/^FileName: / { print; print "" }' "$work/reuse.spdx" >"$work/files.spdx"
+	reuse_own_files >>"$work/files.spdx"
+	sed -n 's/^FileChecksum: SHA1: //p' "$work/files.spdx" | sort >"$work/checksums"
+	capture listed lines_of "$work/checksums"
+	capture files files_of_tree
+	[ "$listed" -eq "$files" ] || fail "the SPDX document does not list each file of $tarball once"
+}
+
+# reuse_own_files: a paragraph for each file of the tree reuse gave none.
+reuse_own_files() {
+	local f id checksum
 	find . ! -type d | sort | while read -r f; do
 		grep -qxF "FileName: $f" "$work/reuse.spdx" && continue
 		id=$(printf '%s' "$f" | md5sum | cut -d ' ' -f 1)
@@ -39,10 +49,16 @@ FileCopyrightText: NOASSERTION
 FileComment: <text>REUSE's own: a license text, the licensing of another file, or a link to one.</text>
 
 PARAGRAPH
-	done >>"$work/files.spdx"
-	checksums=$(sed -n 's/^FileChecksum: SHA1: //p' "$work/files.spdx" | sort)
-	[ "$(wc -l <<<"$checksums")" -eq "$(find . ! -type d | wc -l)" ] ||
-	    fail "the SPDX document does not list each file of $tarball once"
+	done
+}
+
+# lines_of FILE: how many lines FILE holds; files_of_tree: how many files
+# the current folder and those below it hold.
+lines_of() {
+	wc -l <"$1"
+}
+files_of_tree() {
+	find . ! -type d | wc -l
 }
 
 # spdx_id FILE: the package's SPDX identifier.
@@ -74,21 +90,33 @@ PackageSummary: <text>$summary</text>
 PARAGRAPH
 }
 
+# glibc_need PACKAGE: what PACKAGE needs of glibc, as its format says it,
+# a tab, and the version, which is empty where it needs no version or
+# more than libc.
+glibc_need() {
+	local need
+	case $1 in
+	*.deb)
+		need=$(dpkg-deb --field "$1" Depends)
+		printf 'Depends: %s\t%s\n' "$need" "$(sed -n 's/^libc6 (>= \([0-9.]*\))$/\1/p' <<<"$need")" ;;
+	*.rpm)
+		need=$(rpm -qRp --nosignature "$1" | sed -n 's/^\(libc\.so\.6(GLIBC_.*\)$/\1/p' | sort -V | tail -n 1)
+		printf 'Requires: %s\t%s\n' "$need" "$(sed -n 's/^libc\.so\.6(GLIBC_\([0-9.]*\))(64bit)$/\1/p' <<<"$need")" ;;
+	esac
+}
+
+# reuse_version: the version reuse says it is.
+reuse_version() {
+	"${reuse[@]}" --version | sed -n '1s/.* \([0-9][0-9.]*\)$/\1/p'
+}
+
 # describe_packages: the packages, put on the stage, what each needs of
 # glibc, the same for both and libc alone, and the document.
 describe_packages() {
-	local p need version_needed glibc='' needs=() i reuse_version code digest created
+	local p said need version_needed glibc='' needs=() version digest created
 	for p in "${built[@]}"; do
-		case $p in
-		*.deb)
-			need=$(dpkg-deb --field "$p" Depends)
-			version_needed=$(sed -n 's/^libc6 (>= \([0-9.]*\))$/\1/p' <<<"$need")
-			need="Depends: $need" ;;
-		*.rpm)
-			need=$(rpm -qRp --nosignature "$p" | sed -n 's/^\(libc\.so\.6(GLIBC_.*\)$/\1/p' | sort -V | tail -n 1)
-			version_needed=$(sed -n 's/^libc\.so\.6(GLIBC_\([0-9.]*\))(64bit)$/\1/p' <<<"$need")
-			need="Requires: $need" ;;
-		esac
+		capture said glibc_need "$p"
+		need=${said%%$'\t'*} version_needed=${said#*$'\t'}
 		[ -n "$version_needed" ] && [ "${glibc:-$version_needed}" = "$version_needed" ] ||
 		    fail "${p##*/} needs \"${need#*: }\" of glibc, the other package glibc ${glibc:-(none)}"
 		glibc=$version_needed
@@ -96,25 +124,48 @@ describe_packages() {
 		cp -- "$p" "$stage"
 	done
 	packages=("${built[@]##*/}")
-	reuse_version=$("${reuse[@]}" --version | sed -n '1s/.* \([0-9][0-9.]*\)$/\1/p')
-	[ -n "$reuse_version" ] || fail "reuse --version names no version"
-	{
-		# Before every package, as the format has files that no package
-		# section claims: the tarball holds them by its CONTAINS
-		# relationships.
-		cat "$work/files.spdx"
-		package "$tarball" "the source release"
-		echo "FilesAnalyzed: true"
-		code=$(tr -d '\n' <<<"$checksums" | sha1sum | cut -d ' ' -f 1)
-		echo "PackageVerificationCode: $code"
-		echo "PackageLicenseInfoFromFiles: BSD-2-Clause"
+	capture version reuse_version
+	[ -n "$version" ] || fail "reuse --version names no version"
+	document_body "$glibc" "${needs[@]}" >"$work/body.spdx"
+	# One namespace a document: the digest of all that follows it, which
+	# differs where any file or checksum the document names does.
+	capture digest sha256sum "$work/body.spdx"
+	digest=${digest%% *}
+	capture created date -d "@$epoch" +%FT%TZ
+	cat - "$work/body.spdx" >"$stage/$name.spdx" <<PARAGRAPH
+SPDXVersion: SPDX-2.3
+DataLicense: CC0-1.0
+SPDXID: SPDXRef-DOCUMENT
+DocumentName: $name
+DocumentNamespace: https://dastrel.invalid/spdx/$name-$digest
+Creator: Organization: Dastrel
+Creator: Tool: reuse-$version
+Created: $created
+
+PARAGRAPH
+}
+
+# document_body GLIBC NEED...: the document but for its head, in a
+# subshell of its own: the files, the tarball and each package, which
+# needs its NEED of glibc, glibc, and how they relate.  The files come
+# before every package, as the format has files that no package section
+# claims: the tarball holds them by its CONTAINS relationships.
+document_body() (
+	glibc=$1
+	shift
+	cat "$work/files.spdx"
+	package "$tarball" "the source release"
+	echo "FilesAnalyzed: true"
+	echo "PackageVerificationCode: $(tr -d '\n' <"$work/checksums" | sha1sum | cut -d ' ' -f 1)"
+	echo "PackageLicenseInfoFromFiles: BSD-2-Clause"
+	echo
+	for p in "${packages[@]}"; do
+		package "$p" "$1"
+		shift
+		echo "FilesAnalyzed: false"
 		echo
-		for i in "${!packages[@]}"; do
-			package "${packages[i]}" "${needs[i]}"
-			echo "FilesAnalyzed: false"
-			echo
-		done
-		cat <<PARAGRAPH
+	done
+	cat <<PARAGRAPH
 PackageName: glibc
 SPDXID: SPDXRef-glibc
 PackageVersion: $glibc
@@ -123,29 +174,13 @@ FilesAnalyzed: false
 PackageComment: <text>The oldest release the packages install on: the newest symbol version the command uses is GLIBC_$glibc.</text>
 
 PARAGRAPH
-		echo "Relationship: SPDXRef-DOCUMENT DESCRIBES SPDXRef-source"
-		for p in "${packages[@]}"; do
-			echo "Relationship: SPDXRef-DOCUMENT DESCRIBES $(spdx_id "$p")"
-		done
-		for p in "${packages[@]}"; do
-			echo "Relationship: $(spdx_id "$p") GENERATED_FROM SPDXRef-source"
-			echo "Relationship: $(spdx_id "$p") DEPENDS_ON SPDXRef-glibc"
-		done
-		sed -n 's/^SPDXID: \(.*\)/Relationship: SPDXRef-source CONTAINS \1/p' "$work/files.spdx"
-	} >"$work/body.spdx"
-	# One namespace a document: the digest of all that follows it, which
-	# differs where any file or checksum the document names does.
-	digest=$(sha256sum <"$work/body.spdx" | cut -d ' ' -f 1)
-	created=$(date -d "@$epoch" +%FT%TZ)
-	cat - "$work/body.spdx" >"$stage/$name.spdx" <<PARAGRAPH
-SPDXVersion: SPDX-2.3
-DataLicense: CC0-1.0
-SPDXID: SPDXRef-DOCUMENT
-DocumentName: $name
-DocumentNamespace: https://dastrel.invalid/spdx/$name-$digest
-Creator: Organization: Dastrel
-Creator: Tool: reuse-$reuse_version
-Created: $created
-
-PARAGRAPH
-}
+	echo "Relationship: SPDXRef-DOCUMENT DESCRIBES SPDXRef-source"
+	for p in "${packages[@]}"; do
+		echo "Relationship: SPDXRef-DOCUMENT DESCRIBES $(spdx_id "$p")"
+	done
+	for p in "${packages[@]}"; do
+		echo "Relationship: $(spdx_id "$p") GENERATED_FROM SPDXRef-source"
+		echo "Relationship: $(spdx_id "$p") DEPENDS_ON SPDXRef-glibc"
+	done
+	sed -n 's/^SPDXID: \(.*\)/Relationship: SPDXRef-source CONTAINS \1/p' "$work/files.spdx"
+)
