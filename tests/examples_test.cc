@@ -100,6 +100,30 @@ TEST_F(Example, LogIsAppendedToOnlyWhereWritableOrCreatable)
 	ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
 }
 
+// The log in a folder whose name a script can be handed: a leading dash,
+// a $, a pattern, white space and newlines at its end.
+TEST_F(Example, LogInAFolderOfAHostileNameIsCreatedOnlyWhereWritable)
+{
+	const std::string folder = "-d $x *\t\n\n";
+	const std::string log = folder + "/report.log";
+	std::string example = document_block("man/access-check.1",
+	    "log-example");
+	const std::string plain = "log=report.log\n";
+	ASSERT_EQ(example.rfind(plain, 0), 0u) << example;
+	example.replace(0, plain.size(), "log='" + log + "'\n");
+	fs::create_directory(dir + "/" + folder);
+	for (mode_t mode : {0555, 0777}) {
+		SCOPED_TRACE(mode);
+		ASSERT_EQ(chmod((dir + "/" + folder).c_str(), mode), 0);
+		Outcome o = run_example(example);
+		EXPECT_EQ(o.status, mode == 0777 ? 0 : 1) << o.err;
+		EXPECT_EQ(o.err, mode == 0777 ? "" : "cannot write " + log + "\n");
+		EXPECT_EQ(fs::exists(dir + "/" + log) ? read(log) : "(none)",
+		    mode == 0777 ? "backup done\n" : "(none)");
+	}
+	ASSERT_EQ(chmod((dir + "/" + folder).c_str(), 0755), 0);
+}
+
 TEST_F(Example, XargsPrintsEachReadableNameAndEnds123AfterARefusal)
 {
 	write("names", "r\nnone\nrw\n-w\n-rw\nwith space\nmissing\n", 0644);
