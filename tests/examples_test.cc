@@ -101,8 +101,9 @@ TEST_F(Example, LogIsAppendedToOnlyWhereWritableOrCreatable)
 }
 
 // The log in a folder whose name a script can be handed: a leading dash,
-// a $, a pattern, white space and newlines at its end.
-TEST_F(Example, LogInAFolderOfAHostileNameIsCreatedOnlyWhereWritable)
+// a $, a pattern, white space and newlines at its end.  The folder must
+// be writable and searchable for the log to be made in it.
+TEST_F(Example, LogInAFolderOfAHostileNameIsMadeOnlyWhereWritableAndSearchable)
 {
 	const std::string folder = "-d $x *\t\n\n";
 	const std::string log = folder + "/report.log";
@@ -112,7 +113,7 @@ TEST_F(Example, LogInAFolderOfAHostileNameIsCreatedOnlyWhereWritable)
 	ASSERT_EQ(example.rfind(plain, 0), 0u) << example;
 	example.replace(0, plain.size(), "log='" + log + "'\n");
 	fs::create_directory(dir + "/" + folder);
-	for (mode_t mode : {0555, 0777}) {
+	for (const mode_t mode : {mode_t{0555}, mode_t{0666}, mode_t{0777}}) {
 		SCOPED_TRACE(mode);
 		ASSERT_EQ(chmod((dir + "/" + folder).c_str(), mode), 0);
 		Outcome o = run_example(example);
