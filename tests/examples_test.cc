@@ -117,12 +117,13 @@ TEST_F(Example, LogInAFolderOfAHostileNameIsMadeOnlyWhereWritableAndSearchable)
 		SCOPED_TRACE(mode);
 		ASSERT_EQ(chmod((dir + "/" + folder).c_str(), mode), 0);
 		Outcome o = run_example(example);
+		// Searchable again, so that a suite run by a user can look in.
+		ASSERT_EQ(chmod((dir + "/" + folder).c_str(), 0755), 0);
 		EXPECT_EQ(o.status, mode == 0777 ? 0 : 1) << o.err;
 		EXPECT_EQ(o.err, mode == 0777 ? "" : "cannot write " + log + "\n");
 		EXPECT_EQ(fs::exists(dir + "/" + log) ? read(log) : "(none)",
 		    mode == 0777 ? "backup done\n" : "(none)");
 	}
-	ASSERT_EQ(chmod((dir + "/" + folder).c_str(), 0755), 0);
 }
 
 TEST_F(Example, XargsPrintsEachReadableNameAndEnds123AfterARefusal)
