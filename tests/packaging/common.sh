@@ -299,7 +299,7 @@ expect_refused() {
 	release "$scratch" "$@" >"$log" 2>&1 || status=$?
 	[ "$status" -ne 0 ] || fail "a release succeeded where it should refuse: $why"
 	# CMake wraps its messages.
-	tr -s '\n ' ' ' <"$log" | grep -qF -- "$why" || { cat "$log"; fail "the release did not say: $why"; }
+	tr -s '\n ' ' ' <"$log" | grep -F -- "$why" >/dev/null || { cat "$log"; fail "the release did not say: $why"; }
 	[ "$(grep -c '^release: ' "$log")" -eq 1 ] ||
 	    { cat "$log"; fail "the release did not say why in one release: line: $why"; }
 	[ "$(folder_state "$dir")" = "$before" ] ||
