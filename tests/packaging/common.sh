@@ -296,7 +296,9 @@ expect_refused() {
 	local scratch=$1 why=$2 dir=${*: -1} status=0 before log=$1/logs/refused
 	shift 2
 	before=$(folder_state "$dir")
-	release "$scratch" "$@" >"$log" 2>&1 || status=$?
+	# The programs it runs, which show whether the build began.
+	strace -f --seccomp-bpf -qq -e trace=execve -e signal=none -s 512 -o "$log.trace" \
+	    bash -c "$(declare -f release); release \"\$@\"" - "$scratch" "$@" >"$log" 2>&1 || status=$?
 	[ "$status" -ne 0 ] || fail "a release succeeded where it should refuse: $why"
 	# CMake wraps its messages.
 	tr -s '\n ' ' ' <"$log" | grep -F -- "$why" >/dev/null || { cat "$log"; fail "the release did not say: $why"; }
@@ -305,7 +307,9 @@ expect_refused() {
 	[ "$(folder_state "$dir")" = "$before" ] ||
 	    fail "$dir, after: $why: $(diff <(echo "$before") <(folder_state "$dir"))"
 	[ -z "$(ls -A "$scratch/tmp")" ] || fail "TMPDIR holds $(ls -A "$scratch/tmp") after: $why"
-	! grep -q 'Building CXX\|Generating dependency list' "$log" ||
+	# The build compiles the command's source into its object file;
+	# configure compiles only CMake's probes.
+	! grep -F 'access-check.cc.o"' "$log.trace" >/dev/null ||
 	    fail "the release built before it refused: $why"
 	# bash's own complaints, an unbound variable say, name the script.
 	! grep -E '(packaging/release|\.sh): line [0-9]+: ' "$log" ||
