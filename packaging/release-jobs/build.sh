@@ -15,7 +15,6 @@ build() {
 	build=$src/${build#"$probe"/}
 	query_build_facts "$build"
 	quietly "$work/log" cmake --workflow --preset packages
-	built=()
 	capture folder cpack_setting "$build" PACKAGE_DIRECTORY
 	for format in "${formats[@]}"; do
 		case $format in

@@ -267,7 +267,6 @@ check_configuration() {
 		*) fail "configure names the package format $format, which the release does not know" ;;
 		esac
 	done
-	depends=()
 	capture tools tools_for "${formats[@]}" ${key:+signed}
 	for tool in $tools; do
 		need "$tool"

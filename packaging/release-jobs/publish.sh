@@ -25,7 +25,6 @@ publish() {
 	done
 	mv -- "$stage/SHA256SUMS" "$dest"
 	rmdir -- "$stage"
-	stage='' made=()
 	# What DIR holds, where standard output can take it.
 	(cd "$dest" && ls -l) 2>/dev/null || true
 }
