@@ -231,10 +231,14 @@ PY
 # package_holding PATH: the Debian package that holds PATH, by one of the
 # names a merged /usr gives it; not a diversion's.
 package_holding() {
-	local real
+	local real name holder
 	real=$(readlink -f -- "$1")
-	{ dpkg -S "$1" || dpkg -S "$real" || dpkg -S "${real#/usr}"; } 2>/dev/null |
-	    grep -v '^diversion by ' | sed -n '1s/: .*//p'
+	# dpkg -S of a diverted name, as Debian 13's merged /usr has, names
+	# only the diversion, and succeeds.
+	for name in "$1" "$real" "${real#/usr}"; do
+		holder=$(dpkg -S "$name" 2>/dev/null | grep -v '^diversion by ' | sed -n '1s/: .*//p' || true)
+		[ -z "$holder" ] || { echo "$holder"; return 0; }
+	done
 }
 
 # The release's own PATH, in which it looks for its tools.
