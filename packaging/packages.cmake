@@ -7,8 +7,8 @@
 
 # A STRING, not a PATH: CMake would make a relative PATH given on the
 # command line absolute, under the current directory, unasked.
-set(ACCESS_CHECK_PACKAGE_PREFIX "${ACCESS_CHECK_PRODUCT_PREFIX}"
-	CACHE STRING "Where the packages install the command")
+access_check_derived_cache(ACCESS_CHECK_PACKAGE_PREFIX "${ACCESS_CHECK_PRODUCT_PREFIX}"
+	"Where the packages install the command")
 set(ACCESS_CHECK_PACKAGE_CONTACT
 	"access-check maintainers <access-check@dastrel.invalid>"
 	CACHE STRING "Maintainer of the .deb and packager of the .rpm")

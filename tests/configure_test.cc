@@ -160,6 +160,71 @@ TEST_F(Configure, RecordsTheSystemsFoldersThenTheProductsByDefault)
 	EXPECT_EQ(cached("ACCESS_CHECK_PACKAGE_PREFIX"), product);
 }
 
+// Configured again with another product's folder, the entries whose
+// defaults it gives follow it, unless they were given.  Configure says, in
+// one line, which given value it keeps and how to drop it; -U drops it.
+// Each step configures the same folder again.
+TEST_F(Configure, AReconfiguredFolderFollowsTheProductsFolderUnlessGiven)
+{
+	const std::string beta = system_folders + "/opt/beta/lib";
+	const std::string gamma = system_folders + "/opt/gamma/lib";
+	const std::string delta = system_folders + "/opt/delta/lib";
+	const std::string keeps_rpath = "-- access-check: ACCESS_CHECK_RPATH "
+	    "keeps ";
+	const std::string keeps_prefix = "-- access-check: "
+	    "ACCESS_CHECK_PACKAGE_PREFIX keeps ";
+	struct {
+		std::vector<std::string> given;
+		std::string rpath;
+		const char *package_prefix;
+		std::vector<std::string> said;
+	} steps[] = {
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/alpha"},
+		    system_folders + "/opt/alpha/lib", "/opt/alpha", {}},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/beta"}, beta, "/opt/beta",
+		    {}},
+		{{"-DACCESS_CHECK_RPATH=/usr/lib:/srv/lib"}, "/usr/lib:/srv/lib",
+		    "/opt/beta", {}},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/gamma"},
+		    "/usr/lib:/srv/lib", "/opt/gamma",
+		    {keeps_rpath + "\"/usr/lib:/srv/lib\", as it was given: "
+		    "-UACCESS_CHECK_RPATH gives it the default, \"" + gamma +
+		    "\"\n"}},
+		{{"-DACCESS_CHECK_RPATH=", "-DACCESS_CHECK_PACKAGE_PREFIX=/srv/a/b"},
+		    "", "/srv/a/b", {}},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/delta"}, "", "/srv/a/b",
+		    {keeps_rpath + "\"\", as it was given: -UACCESS_CHECK_RPATH "
+		    "gives it the default, \"" + delta + "\"\n",
+		    keeps_prefix + "\"/srv/a/b\", as it was given: "
+		    "-UACCESS_CHECK_PACKAGE_PREFIX gives it the default, "
+		    "\"/opt/delta\"\n"}},
+		{{"-UACCESS_CHECK_RPATH", "-UACCESS_CHECK_PACKAGE_PREFIX"}, delta,
+		    "/opt/delta", {}},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/beta"}, beta, "/opt/beta",
+		    {}},
+		{{}, beta, "/opt/beta", {}},
+	};
+	for (const auto &step : steps) {
+		const std::string shown = testing::PrintToString(step.given);
+		Outcome o = configure(step.given);
+		ASSERT_EQ(o.status, 0) << shown << ":\n" << o.err;
+		EXPECT_EQ(cached("ACCESS_CHECK_RPATH"), step.rpath) << shown;
+		EXPECT_EQ(cached("ACCESS_CHECK_PACKAGE_PREFIX"),
+		    step.package_prefix) << shown;
+		for (const std::string &line : step.said)
+			EXPECT_THAT("\n" + o.out, testing::HasSubstr("\n" + line))
+			    << shown;
+		std::string unsaid = o.out;
+		for (const std::string &line : step.said) {
+			const size_t at = unsaid.find(line);
+			if (at != std::string::npos)
+				unsaid.erase(at, line.size());
+		}
+		EXPECT_THAT(unsaid, testing::Not(testing::HasSubstr(" keeps ")))
+		    << shown << ":\n" << o.out;
+	}
+}
+
 // The product's folder gives the defaults of the search path and of the
 // packages' prefix; each given on its own keeps its value, an empty search
 // path too.  Defaults apply where an entry is not yet cached, so each row
