@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "child.h"
+#include "elf.h"
 #include "scratch.h"
 
 namespace {
@@ -147,16 +148,27 @@ TEST_F(Configure, RefusesASearchPathTheLoaderWouldReadPerCaller)
 	    "it must be");
 }
 
-// The product's folder last: the system's libraries are found first.
-TEST_F(Configure, RecordsTheSystemsFoldersThenTheProductsByDefault)
+// The search path of a build given no folder of its own, as the README
+// states it.  Another product changes this line as well as the default in
+// CMakeLists.txt.
+const char default_rpath[] = "/lib64:/usr/lib64:/lib:/usr/lib:/opt/dastrel/lib";
+
+// A new build folder, given none of the three: the system's folders, then
+// the product's, in the command as built, and the packages in the
+// product's folder.
+TEST_F(Configure, ADefaultBuildsCommandCarriesTheProductsSearchPath)
 {
-	Outcome o = configure({"-UACCESS_CHECK_PRODUCT_PREFIX",
-	    "-UACCESS_CHECK_RPATH", "-UACCESS_CHECK_PACKAGE_PREFIX"});
+	Outcome o = configure({});
 	ASSERT_EQ(o.status, 0) << o.err;
+	o = run(CMAKE_COMMAND, {{"cmake", "--build", dir + "/build",
+	    "--target", "access_check"}, dir, tool_env(), Ids::own});
+	ASSERT_EQ(o.status, 0) << o.out << o.err;
+	const LoaderView view = read_loader_view(dir + "/build/access-check");
+	EXPECT_THAT(view.rpath, testing::ElementsAre(default_rpath));
+	EXPECT_THAT(view.runpath, testing::IsEmpty());
+	EXPECT_EQ(cached("ACCESS_CHECK_RPATH"), default_rpath);
 	const std::string product = cached("ACCESS_CHECK_PRODUCT_PREFIX");
-	ASSERT_NE(product, "(not in the cache)");
-	EXPECT_EQ(cached("ACCESS_CHECK_RPATH"), system_folders + product +
-	    "/lib");
+	EXPECT_EQ(system_folders + product + "/lib", default_rpath);
 	EXPECT_EQ(cached("ACCESS_CHECK_PACKAGE_PREFIX"), product);
 }
 
