@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,50 @@ protected:
 	Outcome
 	configure(const std::vector<std::string> &definitions) const
 	{
+		return configure_in(dir + "/build", definitions);
+	}
+
+	Outcome
+	configure_in(const std::string &build,
+	    const std::vector<std::string> &definitions) const
+	{
 		std::vector<std::string> argv = {"cmake", "-S", SOURCE_DIR, "-B",
-		    dir + "/build", "-DBUILD_TESTING=OFF",
+		    build, "-DBUILD_TESTING=OFF",
 		    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
 		    "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"};
 		argv.insert(argv.end(), definitions.begin(), definitions.end());
 		return run(CMAKE_COMMAND, {argv, dir, tool_env(), Ids::own});
+	}
+
+	// cpack in a build folder, as the packaging notes run it.
+	Outcome
+	cpack(const std::string &build,
+	    const std::vector<std::string> &options) const
+	{
+		std::vector<std::string> argv = {"cpack"};
+		argv.insert(argv.end(), options.begin(), options.end());
+		return run(CPACK_COMMAND, {argv, build, tool_env(), Ids::own});
+	}
+
+	// cpack, by all the folder's generators and by each alone, refuses
+	// before it builds or writes anything, and says why.
+	void
+	expect_cpack_refuses(const std::string &build,
+	    const std::vector<std::string> &options, const std::string &why)
+	{
+		const std::map<std::string, unsigned> before = files_below(build);
+		for (const std::vector<std::string> &generator :
+		    {std::vector<std::string>{}, {"-G", "DEB"}, {"-G", "RPM"}}) {
+			std::vector<std::string> all = options;
+			all.insert(all.end(), generator.begin(), generator.end());
+			const std::string shown = build + " " +
+			    testing::PrintToString(all);
+			Outcome o = cpack(build, all);
+			EXPECT_NE(o.status, 0) << shown;
+			EXPECT_THAT(words(o.err), testing::HasSubstr(words(why)))
+			    << shown << ":\n" << o.out << o.err;
+			EXPECT_EQ(files_below(build), before) << shown;
+		}
 	}
 
 	// A cache entry's value, as configured last.
@@ -418,6 +457,54 @@ TEST_F(Configure, RefusesPackageFormatsButDebRpmOrBothEachOnce)
 	    "DEB;DEB", "RPM;RPM", "TGZ", "DEB;TGZ", "DEB;RPM;DEB", "DEB;",
 	    ";RPM", "DEB RPM", "DEB,RPM"},
 	    "it must be DEB, RPM or both, each once");
+}
+
+// The sanitizers' runtimes are libraries beside libc, and the sanitized
+// command is for the tests alone.
+TEST_F(Configure, CpackRefusesASanitizedBuild)
+{
+	Outcome o = configure({"-DACCESS_CHECK_SANITIZE=ON"});
+	ASSERT_EQ(o.status, 0) << o.err;
+	expect_cpack_refuses(dir + "/build", {}, "configured with "
+	    "ACCESS_CHECK_SANITIZE=ON, the packaged command would need the "
+	    "sanitizers' runtimes, which are for the tests alone: package a "
+	    "build folder configured with it OFF");
+}
+
+// rpmbuild fails in a work folder whose path holds white space, and cpack
+// makes it below the packages' folder: the build folder's packages/, or
+// cpack's -B.  With the .rpm among the formats, cpack refuses there
+// before it makes the .deb.  CMake itself builds in no folder whose path
+// holds a line break.
+TEST_F(Configure, CpackRefusesAnRpmBelowWhiteSpace)
+{
+	const std::string why = "the packages' folder holds white space in "
+	    "its path, which rpmbuild cannot work in: give cpack another with "
+	    "-B FOLDER, or configure with -DACCESS_CHECK_PACKAGE_FORMATS=DEB";
+	Outcome o = configure({});
+	ASSERT_EQ(o.status, 0) << o.err;
+	for (const char *name : {"a b", "a\tb"}) {
+		const std::string build = dir + "/" + name + "/build";
+		o = configure_in(build, {});
+		ASSERT_EQ(o.status, 0) << name << ":\n" << o.err;
+		expect_cpack_refuses(build, {}, why);
+		expect_cpack_refuses(dir + "/build", {"-B", build + "/p"}, why);
+	}
+	// The .deb alone, or the .rpm's work folder elsewhere: cpack goes on
+	// to build the command.
+	const std::string build = dir + "/a b/build";
+	o = configure_in(build, {"-DACCESS_CHECK_PACKAGE_FORMATS=DEB"});
+	ASSERT_EQ(o.status, 0) << o.err;
+	o = cpack(build, {"-G", "RPM"});
+	EXPECT_THAT(words(o.err), testing::HasSubstr(words(why))) << o.err;
+	for (const std::vector<std::string> &options :
+	    {std::vector<std::string>{}, {"-G", "RPM", "-B", dir + "/rpm"}}) {
+		o = cpack(build, options);
+		EXPECT_THAT(words(o.err), testing::Not(testing::HasSubstr(
+		    words(why)))) << o.err;
+		EXPECT_EQ(files_below(build).count("/access-check"), 1u)
+		    << o.out << o.err;
+	}
 }
 
 // cpack makes what its configuration names.
