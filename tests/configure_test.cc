@@ -85,6 +85,24 @@ protected:
 		return "(not in the cache)";
 	}
 
+	// A cache entry as CMake writes it: its description, whose lines
+	// CMake wraps and begins with //, then its name, type and value.
+	std::string
+	cache_entry(const std::string &entry) const
+	{
+		std::ifstream cache(dir + "/build/CMakeCache.txt");
+		std::string description;
+		for (std::string line; std::getline(cache, line);) {
+			if (line.rfind(entry + ":", 0) == 0)
+				return "//" + description + "\n" + line;
+			if (line.rfind("//", 0) == 0)
+				description += line.substr(2);
+			else
+				description.clear();
+		}
+		return "(not in the cache)";
+	}
+
 	// How the command's source is compiled, as configured last.
 	std::string
 	compile_command() const
@@ -316,6 +334,16 @@ TEST_F(Configure, DerivesTheSearchPathAndPackagePrefixFromTheProductsFolder)
 		EXPECT_EQ(cached("ACCESS_CHECK_RPATH"), c.rpath) << shown;
 		EXPECT_EQ(cached("ACCESS_CHECK_PACKAGE_PREFIX"),
 		    c.package_prefix) << shown;
+		// Given with no type, as above, each is a string with its
+		// description, as where it is not given.
+		EXPECT_EQ(cache_entry("ACCESS_CHECK_RPATH"),
+		    std::string("//Library search path recorded in the command "
+		    "as DT_RPATH (empty: none)\nACCESS_CHECK_RPATH:STRING=") +
+		    c.rpath) << shown;
+		EXPECT_EQ(cache_entry("ACCESS_CHECK_PACKAGE_PREFIX"),
+		    std::string("//Where the packages install the command\n"
+		    "ACCESS_CHECK_PACKAGE_PREFIX:STRING=") + c.package_prefix)
+		    << shown;
 	}
 }
 
