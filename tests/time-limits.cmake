@@ -6,13 +6,26 @@
 # other after LIMIT.  The tests' limits are read from CTest's own listing.
 #
 #	cmake -D CTEST=ctest -D BUILD=folder -D SCRATCH=folder -D README=README.md
-#	    -D LIMIT=seconds -D PACKAGING_LIMIT=seconds -P tests/time-limits.cmake
+#	    -D LIMIT=seconds -D PACKAGING_LIMIT=seconds [-D ALTER=from|to]
+#	    -P tests/time-limits.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
 # Each sentence once, as the README words it across its line breaks.
 file(READ "${README}" readme)
 string(REGEX REPLACE "[ \t\n]+" " " readme "${readme}")
+# ALTER, FROM|TO, changes the README's words before they are read: the
+# check's own tests give it the faults it must find.
+if(DEFINED ALTER)
+	string(REPLACE "|" ";" alter "${ALTER}")
+	list(GET alter 0 from)
+	list(GET alter 1 to)
+	string(FIND "${readme}" "${from}" at)
+	if(at EQUAL -1)
+		message(FATAL_ERROR "${README} does not say \"${from}\"")
+	endif()
+	string(REPLACE "${from}" "${to}" readme "${readme}")
+endif()
 foreach(rule IN ITEMS "A test of the suite fails once it has run for ([0-9]+) seconds\\.;${LIMIT}"
 		"They share one release, which the first of them makes, and each fails once it has run for ([0-9]+) seconds\\.;${PACKAGING_LIMIT}")
 	list(GET rule 0 sentence)
@@ -22,7 +35,6 @@ foreach(rule IN ITEMS "A test of the suite fails once it has run for ([0-9]+) se
 	if(NOT count EQUAL 1)
 		message(FATAL_ERROR "${README} says \"${sentence}\" ${count} times, not once")
 	endif()
-	string(REGEX MATCH "${sentence}" found "${readme}")
 	if(NOT CMAKE_MATCH_1 EQUAL limit)
 		message(FATAL_ERROR "${README} gives ${CMAKE_MATCH_1} s where the tests' limit is ${limit} s: \"${found}\"")
 	endif()
