@@ -504,35 +504,58 @@ TEST_F(Configure, CpackRefusesASanitizedBuild)
 // cpack's -B.  With the .rpm among the formats, cpack refuses there
 // before it makes the .deb.  CMake itself builds in no folder whose path
 // holds a line break.
-TEST_F(Configure, CpackRefusesAnRpmBelowWhiteSpace)
+const char rpm_below_white_space[] = "the packages' folder holds white "
+    "space in its path, which rpmbuild cannot work in: give cpack another "
+    "with -B FOLDER, or configure with -DACCESS_CHECK_PACKAGE_FORMATS=DEB";
+
+class WhiteSpaceFolder : public Configure,
+    public testing::WithParamInterface<const char *> {};
+
+TEST_P(WhiteSpaceFolder, CpackRefusesAnRpmBelowIt)
 {
-	const std::string why = "the packages' folder holds white space in "
-	    "its path, which rpmbuild cannot work in: give cpack another with "
-	    "-B FOLDER, or configure with -DACCESS_CHECK_PACKAGE_FORMATS=DEB";
-	Outcome o = configure({});
+	const std::string build = dir + "/" + GetParam() + "/build";
+	Outcome o = configure_in(build, {});
 	ASSERT_EQ(o.status, 0) << o.err;
-	for (const char *name : {"a b", "a\tb"}) {
-		const std::string build = dir + "/" + name + "/build";
-		o = configure_in(build, {});
-		ASSERT_EQ(o.status, 0) << name << ":\n" << o.err;
-		expect_cpack_refuses(build, {}, why);
-		expect_cpack_refuses(dir + "/build", {"-B", build + "/p"}, why);
-	}
-	// The .deb alone, or the .rpm's work folder elsewhere: cpack goes on
-	// to build the command.
+	expect_cpack_refuses(build, {}, rpm_below_white_space);
+	o = configure({});
+	ASSERT_EQ(o.status, 0) << o.err;
+	expect_cpack_refuses(dir + "/build", {"-B", build + "/p"},
+	    rpm_below_white_space);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configure, WhiteSpaceFolder,
+    testing::Values("a b", "a\tb"),
+    [](const testing::TestParamInfo<const char *> &p) {
+	    return std::string(p.param[1] == ' ' ? "Space" : "Tab");
+    });
+
+// The .deb alone, or the .rpm's work folder elsewhere: cpack goes on to
+// build the command.
+TEST_F(Configure, CpackMakesTheDebAloneBelowWhiteSpace)
+{
 	const std::string build = dir + "/a b/build";
-	o = configure_in(build, {"-DACCESS_CHECK_PACKAGE_FORMATS=DEB"});
+	Outcome o = configure_in(build, {"-DACCESS_CHECK_PACKAGE_FORMATS=DEB"});
 	ASSERT_EQ(o.status, 0) << o.err;
 	o = cpack(build, {"-G", "RPM"});
-	EXPECT_THAT(words(o.err), testing::HasSubstr(words(why))) << o.err;
-	for (const std::vector<std::string> &options :
-	    {std::vector<std::string>{}, {"-G", "RPM", "-B", dir + "/rpm"}}) {
-		o = cpack(build, options);
-		EXPECT_THAT(words(o.err), testing::Not(testing::HasSubstr(
-		    words(why)))) << o.err;
-		EXPECT_EQ(files_below(build).count("/access-check"), 1u)
-		    << o.out << o.err;
-	}
+	EXPECT_THAT(words(o.err), testing::HasSubstr(words(
+	    rpm_below_white_space))) << o.err;
+	o = cpack(build, {});
+	EXPECT_THAT(words(o.err), testing::Not(testing::HasSubstr(words(
+	    rpm_below_white_space)))) << o.err;
+	EXPECT_EQ(files_below(build).count("/access-check"), 1u)
+	    << o.out << o.err;
+}
+
+TEST_F(Configure, CpackMakesAnRpmElsewhereFromBelowWhiteSpace)
+{
+	const std::string build = dir + "/a b/build";
+	Outcome o = configure_in(build, {});
+	ASSERT_EQ(o.status, 0) << o.err;
+	o = cpack(build, {"-G", "RPM", "-B", dir + "/rpm"});
+	EXPECT_THAT(words(o.err), testing::Not(testing::HasSubstr(words(
+	    rpm_below_white_space)))) << o.err;
+	EXPECT_EQ(files_below(build).count("/access-check"), 1u)
+	    << o.out << o.err;
 }
 
 // cpack makes what its configuration names.
