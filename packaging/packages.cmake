@@ -7,8 +7,8 @@
 
 # A STRING, not a PATH: CMake would make a relative PATH given on the
 # command line absolute, under the current directory, unasked.
-set(ACCESS_CHECK_PACKAGE_PREFIX "${ACCESS_CHECK_PRODUCT_PREFIX}"
-	CACHE STRING "Where the packages install the command")
+access_check_derived_cache(ACCESS_CHECK_PACKAGE_PREFIX "${ACCESS_CHECK_PRODUCT_PREFIX}"
+	"Where the packages install the command")
 set(ACCESS_CHECK_PACKAGE_CONTACT
 	"access-check maintainers <access-check@dastrel.invalid>"
 	CACHE STRING "Maintainer of the .deb and packager of the .rpm")
@@ -72,8 +72,12 @@ if(NOT access_check_latest MATCHES " - ${PROJECT_VERSION}-${ACCESS_CHECK_PACKAGE
 	string(REGEX REPLACE "([\\\"$])" "\\\\\\1" CPACK_ACCESS_CHECK_CHANGELOG_STALE
 		"${access_check_stale}")
 endif()
-# Without the install rules the packages would hold nothing.
+# Without the install rules the packages would hold nothing; with the
+# sanitizers they would need the sanitizers' runtimes.  cpack sets
+# CPACK_GENERATOR to each generator in turn.
 set(CPACK_ACCESS_CHECK_INSTALL "${ACCESS_CHECK_INSTALL}")
+set(CPACK_ACCESS_CHECK_SANITIZE "${ACCESS_CHECK_SANITIZE}")
+set(CPACK_ACCESS_CHECK_FORMATS "${ACCESS_CHECK_PACKAGE_FORMATS}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack-time.cmake")
 
 set(CPACK_GENERATOR "${ACCESS_CHECK_PACKAGE_FORMATS}")

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "child.h"
+#include "elf.h"
 #include "scratch.h"
 
 namespace {
@@ -26,12 +28,50 @@ protected:
 	Outcome
 	configure(const std::vector<std::string> &definitions) const
 	{
+		return configure_in(dir + "/build", definitions);
+	}
+
+	Outcome
+	configure_in(const std::string &build,
+	    const std::vector<std::string> &definitions) const
+	{
 		std::vector<std::string> argv = {"cmake", "-S", SOURCE_DIR, "-B",
-		    dir + "/build", "-DBUILD_TESTING=OFF",
+		    build, "-DBUILD_TESTING=OFF",
 		    "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
 		    "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"};
 		argv.insert(argv.end(), definitions.begin(), definitions.end());
 		return run(CMAKE_COMMAND, {argv, dir, tool_env(), Ids::own});
+	}
+
+	// cpack in a build folder, as the packaging notes run it.
+	Outcome
+	cpack(const std::string &build,
+	    const std::vector<std::string> &options) const
+	{
+		std::vector<std::string> argv = {"cpack"};
+		argv.insert(argv.end(), options.begin(), options.end());
+		return run(CPACK_COMMAND, {argv, build, tool_env(), Ids::own});
+	}
+
+	// cpack, by all the folder's generators and by each alone, refuses
+	// before it builds or writes anything, and says why.
+	void
+	expect_cpack_refuses(const std::string &build,
+	    const std::vector<std::string> &options, const std::string &why)
+	{
+		const std::map<std::string, unsigned> before = files_below(build);
+		for (const std::vector<std::string> &generator :
+		    {std::vector<std::string>{}, {"-G", "DEB"}, {"-G", "RPM"}}) {
+			std::vector<std::string> all = options;
+			all.insert(all.end(), generator.begin(), generator.end());
+			const std::string shown = build + " " +
+			    testing::PrintToString(all);
+			Outcome o = cpack(build, all);
+			EXPECT_NE(o.status, 0) << shown;
+			EXPECT_THAT(words(o.err), testing::HasSubstr(words(why)))
+			    << shown << ":\n" << o.out << o.err;
+			EXPECT_EQ(files_below(build), before) << shown;
+		}
 	}
 
 	// A cache entry's value, as configured last.
@@ -42,6 +82,24 @@ protected:
 		for (std::string line; std::getline(cache, line);)
 			if (line.rfind(entry + ":", 0) == 0)
 				return line.substr(line.find('=') + 1);
+		return "(not in the cache)";
+	}
+
+	// A cache entry as CMake writes it: its description, whose lines
+	// CMake wraps and begins with //, then its name, type and value.
+	std::string
+	cache_entry(const std::string &entry) const
+	{
+		std::ifstream cache(dir + "/build/CMakeCache.txt");
+		std::string description;
+		for (std::string line; std::getline(cache, line);) {
+			if (line.rfind(entry + ":", 0) == 0)
+				return "//" + description + "\n" + line;
+			if (line.rfind("//", 0) == 0)
+				description += line.substr(2);
+			else
+				description.clear();
+		}
 		return "(not in the cache)";
 	}
 
@@ -147,17 +205,93 @@ TEST_F(Configure, RefusesASearchPathTheLoaderWouldReadPerCaller)
 	    "it must be");
 }
 
-// The product's folder last: the system's libraries are found first.
-TEST_F(Configure, RecordsTheSystemsFoldersThenTheProductsByDefault)
+// The search path of a build given no folder of its own, as the README
+// states it.  Another product changes this line as well as the default in
+// CMakeLists.txt.
+const char default_rpath[] = "/lib64:/usr/lib64:/lib:/usr/lib:/opt/dastrel/lib";
+
+// A new build folder, given none of the three: the system's folders, then
+// the product's, in the command as built, and the packages in the
+// product's folder.
+TEST_F(Configure, ADefaultBuildsCommandCarriesTheProductsSearchPath)
 {
-	Outcome o = configure({"-UACCESS_CHECK_PRODUCT_PREFIX",
-	    "-UACCESS_CHECK_RPATH", "-UACCESS_CHECK_PACKAGE_PREFIX"});
+	Outcome o = configure({});
 	ASSERT_EQ(o.status, 0) << o.err;
+	o = run(CMAKE_COMMAND, {{"cmake", "--build", dir + "/build",
+	    "--target", "access_check"}, dir, tool_env(), Ids::own});
+	ASSERT_EQ(o.status, 0) << o.out << o.err;
+	const LoaderView view = read_loader_view(dir + "/build/access-check");
+	EXPECT_THAT(view.rpath, testing::ElementsAre(default_rpath));
+	EXPECT_THAT(view.runpath, testing::IsEmpty());
+	EXPECT_EQ(cached("ACCESS_CHECK_RPATH"), default_rpath);
 	const std::string product = cached("ACCESS_CHECK_PRODUCT_PREFIX");
-	ASSERT_NE(product, "(not in the cache)");
-	EXPECT_EQ(cached("ACCESS_CHECK_RPATH"), system_folders + product +
-	    "/lib");
+	EXPECT_EQ(system_folders + product + "/lib", default_rpath);
 	EXPECT_EQ(cached("ACCESS_CHECK_PACKAGE_PREFIX"), product);
+}
+
+// Configured again with another product's folder, the entries whose
+// defaults it gives follow it, unless they were given.  Configure says, in
+// one line, which given value it keeps and how to drop it; -U drops it.
+// Each step configures the same folder again.
+TEST_F(Configure, AReconfiguredFolderFollowsTheProductsFolderUnlessGiven)
+{
+	const std::string beta = system_folders + "/opt/beta/lib";
+	const std::string gamma = system_folders + "/opt/gamma/lib";
+	const std::string delta = system_folders + "/opt/delta/lib";
+	const std::string keeps_rpath = "-- access-check: ACCESS_CHECK_RPATH "
+	    "keeps ";
+	const std::string keeps_prefix = "-- access-check: "
+	    "ACCESS_CHECK_PACKAGE_PREFIX keeps ";
+	struct {
+		std::vector<std::string> given;
+		std::string rpath;
+		const char *package_prefix;
+		std::vector<std::string> said;
+	} steps[] = {
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/alpha"},
+		    system_folders + "/opt/alpha/lib", "/opt/alpha", {}},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/beta"}, beta, "/opt/beta",
+		    {}},
+		{{"-DACCESS_CHECK_RPATH=/usr/lib:/srv/lib"}, "/usr/lib:/srv/lib",
+		    "/opt/beta", {}},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/gamma"},
+		    "/usr/lib:/srv/lib", "/opt/gamma",
+		    {keeps_rpath + "\"/usr/lib:/srv/lib\", as it was given: "
+		    "-UACCESS_CHECK_RPATH gives it the default, \"" + gamma +
+		    "\"\n"}},
+		{{"-DACCESS_CHECK_RPATH=", "-DACCESS_CHECK_PACKAGE_PREFIX=/srv/a/b"},
+		    "", "/srv/a/b", {}},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/delta"}, "", "/srv/a/b",
+		    {keeps_rpath + "\"\", as it was given: -UACCESS_CHECK_RPATH "
+		    "gives it the default, \"" + delta + "\"\n",
+		    keeps_prefix + "\"/srv/a/b\", as it was given: "
+		    "-UACCESS_CHECK_PACKAGE_PREFIX gives it the default, "
+		    "\"/opt/delta\"\n"}},
+		{{"-UACCESS_CHECK_RPATH", "-UACCESS_CHECK_PACKAGE_PREFIX"}, delta,
+		    "/opt/delta", {}},
+		{{"-DACCESS_CHECK_PRODUCT_PREFIX=/opt/beta"}, beta, "/opt/beta",
+		    {}},
+		{{}, beta, "/opt/beta", {}},
+	};
+	for (const auto &step : steps) {
+		const std::string shown = testing::PrintToString(step.given);
+		Outcome o = configure(step.given);
+		ASSERT_EQ(o.status, 0) << shown << ":\n" << o.err;
+		EXPECT_EQ(cached("ACCESS_CHECK_RPATH"), step.rpath) << shown;
+		EXPECT_EQ(cached("ACCESS_CHECK_PACKAGE_PREFIX"),
+		    step.package_prefix) << shown;
+		for (const std::string &line : step.said)
+			EXPECT_THAT("\n" + o.out, testing::HasSubstr("\n" + line))
+			    << shown;
+		std::string unsaid = o.out;
+		for (const std::string &line : step.said) {
+			const size_t at = unsaid.find(line);
+			if (at != std::string::npos)
+				unsaid.erase(at, line.size());
+		}
+		EXPECT_THAT(unsaid, testing::Not(testing::HasSubstr(" keeps ")))
+		    << shown << ":\n" << o.out;
+	}
 }
 
 // The product's folder gives the defaults of the search path and of the
@@ -200,6 +334,16 @@ TEST_F(Configure, DerivesTheSearchPathAndPackagePrefixFromTheProductsFolder)
 		EXPECT_EQ(cached("ACCESS_CHECK_RPATH"), c.rpath) << shown;
 		EXPECT_EQ(cached("ACCESS_CHECK_PACKAGE_PREFIX"),
 		    c.package_prefix) << shown;
+		// Given with no type, as above, each is a string with its
+		// description, as where it is not given.
+		EXPECT_EQ(cache_entry("ACCESS_CHECK_RPATH"),
+		    std::string("//Library search path recorded in the command "
+		    "as DT_RPATH (empty: none)\nACCESS_CHECK_RPATH:STRING=") +
+		    c.rpath) << shown;
+		EXPECT_EQ(cache_entry("ACCESS_CHECK_PACKAGE_PREFIX"),
+		    std::string("//Where the packages install the command\n"
+		    "ACCESS_CHECK_PACKAGE_PREFIX:STRING=") + c.package_prefix)
+		    << shown;
 	}
 }
 
@@ -341,6 +485,77 @@ TEST_F(Configure, RefusesPackageFormatsButDebRpmOrBothEachOnce)
 	    "DEB;DEB", "RPM;RPM", "TGZ", "DEB;TGZ", "DEB;RPM;DEB", "DEB;",
 	    ";RPM", "DEB RPM", "DEB,RPM"},
 	    "it must be DEB, RPM or both, each once");
+}
+
+// The sanitizers' runtimes are libraries beside libc, and the sanitized
+// command is for the tests alone.
+TEST_F(Configure, CpackRefusesASanitizedBuild)
+{
+	Outcome o = configure({"-DACCESS_CHECK_SANITIZE=ON"});
+	ASSERT_EQ(o.status, 0) << o.err;
+	expect_cpack_refuses(dir + "/build", {}, "configured with "
+	    "ACCESS_CHECK_SANITIZE=ON, the packaged command would need the "
+	    "sanitizers' runtimes, which are for the tests alone: package a "
+	    "build folder configured with it OFF");
+}
+
+// rpmbuild fails in a work folder whose path holds white space, and cpack
+// makes it below the packages' folder: the build folder's packages/, or
+// cpack's -B.  With the .rpm among the formats, cpack refuses there
+// before it makes the .deb.  CMake itself builds in no folder whose path
+// holds a line break.
+const char rpm_below_white_space[] = "the packages' folder holds white "
+    "space in its path, which rpmbuild cannot work in: give cpack another "
+    "with -B FOLDER, or configure with -DACCESS_CHECK_PACKAGE_FORMATS=DEB";
+
+class WhiteSpaceFolder : public Configure,
+    public testing::WithParamInterface<const char *> {};
+
+TEST_P(WhiteSpaceFolder, CpackRefusesAnRpmBelowIt)
+{
+	const std::string build = dir + "/" + GetParam() + "/build";
+	Outcome o = configure_in(build, {});
+	ASSERT_EQ(o.status, 0) << o.err;
+	expect_cpack_refuses(build, {}, rpm_below_white_space);
+	o = configure({});
+	ASSERT_EQ(o.status, 0) << o.err;
+	expect_cpack_refuses(dir + "/build", {"-B", build + "/p"},
+	    rpm_below_white_space);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configure, WhiteSpaceFolder,
+    testing::Values("a b", "a\tb"),
+    [](const testing::TestParamInfo<const char *> &p) {
+	    return std::string(p.param[1] == ' ' ? "Space" : "Tab");
+    });
+
+// The .deb alone, or the .rpm's work folder elsewhere: cpack goes on to
+// build the command.
+TEST_F(Configure, CpackMakesTheDebAloneBelowWhiteSpace)
+{
+	const std::string build = dir + "/a b/build";
+	Outcome o = configure_in(build, {"-DACCESS_CHECK_PACKAGE_FORMATS=DEB"});
+	ASSERT_EQ(o.status, 0) << o.err;
+	o = cpack(build, {"-G", "RPM"});
+	EXPECT_THAT(words(o.err), testing::HasSubstr(words(
+	    rpm_below_white_space))) << o.err;
+	o = cpack(build, {});
+	EXPECT_THAT(words(o.err), testing::Not(testing::HasSubstr(words(
+	    rpm_below_white_space)))) << o.err;
+	EXPECT_EQ(files_below(build).count("/access-check"), 1u)
+	    << o.out << o.err;
+}
+
+TEST_F(Configure, CpackMakesAnRpmElsewhereFromBelowWhiteSpace)
+{
+	const std::string build = dir + "/a b/build";
+	Outcome o = configure_in(build, {});
+	ASSERT_EQ(o.status, 0) << o.err;
+	o = cpack(build, {"-G", "RPM", "-B", dir + "/rpm"});
+	EXPECT_THAT(words(o.err), testing::Not(testing::HasSubstr(words(
+	    rpm_below_white_space)))) << o.err;
+	EXPECT_EQ(files_below(build).count("/access-check"), 1u)
+	    << o.out << o.err;
 }
 
 // cpack makes what its configuration names.

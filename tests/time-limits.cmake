@@ -1,12 +1,44 @@
 # SPDX-FileCopyrightText: 2026 The access-check authors
 # SPDX-License-Identifier: BSD-2-Clause
-# Every test of a build folder fails once it has run as long as the README
-# says: those labelled packaging after 600 seconds, every other after 60.
-# The limits are read from CTest's own listing of the tests.
+# The README gives the limits that tests/CMakeLists.txt sets, LIMIT and
+# PACKAGING_LIMIT seconds, and every test of a build folder fails once it
+# has run that long: those labelled packaging after PACKAGING_LIMIT, every
+# other after LIMIT.  The tests' limits are read from CTest's own listing.
 #
-#	cmake -D CTEST=ctest -D BUILD=folder -D SCRATCH=folder -P tests/time-limits.cmake
+#	cmake -D CTEST=ctest -D BUILD=folder -D SCRATCH=folder -D README=README.md
+#	    -D LIMIT=seconds -D PACKAGING_LIMIT=seconds [-D ALTER=from|to]
+#	    -P tests/time-limits.cmake
 
 cmake_minimum_required(VERSION 3.25)
+
+# Each sentence once, as the README words it across its line breaks.
+file(READ "${README}" readme)
+string(REGEX REPLACE "[ \t\n]+" " " readme "${readme}")
+# ALTER, FROM|TO, changes the README's words before they are read: the
+# check's own tests give it the faults it must find.
+if(DEFINED ALTER)
+	string(REPLACE "|" ";" alter "${ALTER}")
+	list(GET alter 0 from)
+	list(GET alter 1 to)
+	string(FIND "${readme}" "${from}" at)
+	if(at EQUAL -1)
+		message(FATAL_ERROR "${README} does not say \"${from}\"")
+	endif()
+	string(REPLACE "${from}" "${to}" readme "${readme}")
+endif()
+foreach(rule IN ITEMS "A test of the suite fails once it has run for ([0-9]+) seconds\\.;${LIMIT}"
+		"They share one release, which the first of them makes, and each fails once it has run for ([0-9]+) seconds\\.;${PACKAGING_LIMIT}")
+	list(GET rule 0 sentence)
+	list(GET rule 1 limit)
+	string(REGEX MATCHALL "${sentence}" found "${readme}")
+	list(LENGTH found count)
+	if(NOT count EQUAL 1)
+		message(FATAL_ERROR "${README} says \"${sentence}\" ${count} times, not once")
+	endif()
+	if(NOT CMAKE_MATCH_1 EQUAL limit)
+		message(FATAL_ERROR "${README} gives ${CMAKE_MATCH_1} s where the tests' limit is ${limit} s: \"${found}\"")
+	endif()
+endforeach()
 
 # ctest writes Testing/Temporary/LastTest.log in the folder it lists, even
 # when it only lists.  It lists a copy of the build's test files in SCRATCH,
@@ -41,7 +73,7 @@ foreach(i RANGE ${last})
 	string(JSON name GET "${test}" name)
 	string(JSON properties LENGTH "${test}" properties)
 	set(timeout "none")
-	set(limit 60)
+	set(limit ${LIMIT})
 	math(EXPR final "${properties} - 1")
 	foreach(j RANGE ${final})
 		string(JSON property GET "${test}" properties ${j})
@@ -54,7 +86,7 @@ foreach(i RANGE ${last})
 			foreach(k RANGE ${labels})
 				string(JSON label GET "${property}" value ${k})
 				if(label STREQUAL "packaging")
-					set(limit 600)
+					set(limit ${PACKAGING_LIMIT})
 				endif()
 			endforeach()
 		endif()
@@ -66,4 +98,4 @@ endforeach()
 if(wrong)
 	message(FATAL_ERROR "these tests fail after another time than the README says:${wrong}")
 endif()
-message(STATUS "each of the ${count} tests fails after 60 s, or 600 s for those labelled packaging")
+message(STATUS "each of the ${count} tests fails after ${LIMIT} s, or ${PACKAGING_LIMIT} s for those labelled packaging, as the README says")
