@@ -65,7 +65,10 @@ TEST(BuiltCommand, BeginsMainWithEndbr64)
 }
 
 // The files the loader tries along search paths, in order, as its
-// LD_DEBUG=libs trace says; not those it finds in its cache.
+// LD_DEBUG=libs trace says: from where it begins to look for a library
+// to where it turns to its cache.  Not those it finds in its cache, nor
+// those it tries after it in the system's own folders, which a system
+// whose cache lists no libc shows.
 std::vector<std::string>
 files_tried_on_search_paths(const std::string &trace)
 {
@@ -74,7 +77,7 @@ files_tried_on_search_paths(const std::string &trace)
 	std::istringstream lines(trace);
 	bool on_path = false;
 	for (std::string line; std::getline(lines, line);) {
-		if (line.find("search path=") != std::string::npos)
+		if (line.find("find library=") != std::string::npos)
 			on_path = true;
 		else if (line.find("search cache=") != std::string::npos)
 			on_path = false;
