@@ -41,7 +41,7 @@ TEST(HardeningProbe, ShowsEachFlagTheBuildAdds)
 		GTEST_SKIP() << "built with ACCESS_CHECK_HARDENING=OFF";
 	SKIP_WHERE_SANITIZED();
 #ifndef __x86_64__
-	GTEST_SKIP() << "the probes are read as x86-64 code";
+	GTEST_SKIP() << "the code it reads is x86-64's";
 #endif
 	EXPECT_TRUE(read_loader_view(HARDENING_PROBE).stack_protected);
 	const std::string code = disassembly(HARDENING_PROBE, "main");
@@ -50,22 +50,52 @@ TEST(HardeningProbe, ShowsEachFlagTheBuildAdds)
 	EXPECT_NE(code.find("endbr64"), std::string::npos) << code;
 }
 
+// The command's main as objdump shows it, and its first instruction.
+struct Main {
+	std::string code, first;
+};
+
+Main
+command_main()
+{
+	Main m;
+	m.code = disassembly(ACCESS_CHECK, "main");
+	std::istringstream lines(m.code);
+	std::getline(lines, m.first);
+	std::getline(lines, m.first);
+	return m;
+}
+
+// -fcf-protection: main is a place an indirect branch may land.
 TEST(BuiltCommand, BeginsMainWithEndbr64)
 {
 	if (!ACCESS_CHECK_HARDENED)
 		GTEST_SKIP() << "built with ACCESS_CHECK_HARDENING=OFF";
 #ifndef __x86_64__
-	GTEST_SKIP() << "endbr64 is x86-64's";
+	GTEST_SKIP() << "the code it reads is x86-64's";
 #endif
-	std::istringstream code(disassembly(ACCESS_CHECK, "main"));
-	std::string line;
-	std::getline(code, line);
-	std::getline(code, line);
-	EXPECT_NE(line.find("endbr64"), std::string::npos) << code.str();
+	Main m = command_main();
+	EXPECT_NE(m.first.find("endbr64"), std::string::npos) << m.code;
+}
+
+// -mbranch-protection=standard: main signs its return address before it
+// saves it, and paciasp is also where an indirect branch may land.
+TEST(BuiltCommand, BeginsMainWithPaciasp)
+{
+	if (!ACCESS_CHECK_HARDENED)
+		GTEST_SKIP() << "built with ACCESS_CHECK_HARDENING=OFF";
+#ifndef __aarch64__
+	GTEST_SKIP() << "the code it reads is arm64's";
+#endif
+	Main m = command_main();
+	EXPECT_NE(m.first.find("paciasp"), std::string::npos) << m.code;
 }
 
 // The files the loader tries along search paths, in order, as its
-// LD_DEBUG=libs trace says; not those it finds in its cache.
+// LD_DEBUG=libs trace says: from where it begins to look for a library
+// to where it turns to its cache.  Not those it finds in its cache, nor
+// those it tries after it in the system's own folders, which a system
+// whose cache lists no libc shows.
 std::vector<std::string>
 files_tried_on_search_paths(const std::string &trace)
 {
@@ -74,7 +104,7 @@ files_tried_on_search_paths(const std::string &trace)
 	std::istringstream lines(trace);
 	bool on_path = false;
 	for (std::string line; std::getline(lines, line);) {
-		if (line.find("search path=") != std::string::npos)
+		if (line.find("find library=") != std::string::npos)
 			on_path = true;
 		else if (line.find("search cache=") != std::string::npos)
 			on_path = false;
