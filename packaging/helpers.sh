@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The access-check authors
 # SPDX-License-Identifier: BSD-2-Clause
-# The small helpers that the release, the packaging checks and CI share.
+# The small helpers that the packaging checks and CI share.
 # Sourced; the one who sources them names itself in $me.
 # shellcheck disable=SC2154
 
@@ -19,30 +19,11 @@ skip() {
 }
 
 # quietly LOG COMMAND...: COMMAND with its output in LOG, which is shown
-# where it fails.  Descriptor 9 is closed for it: it is the release's
-# lock, which no tool may hold.
+# where it fails.
 quietly() {
 	local log=$1
 	shift
-	"$@" >"$log" 2>&1 9<&- || { cat "$log" >&2 || true; fail "$*: failed"; }
-}
-
-# capture NAME COMMAND...: NAME is what COMMAND, run in a subshell, writes,
-# less its last newlines, as NAME=$(COMMAND) would give it, and the status
-# is COMMAND's.  The release's own shell runs no $(...) once it has set
-# its signals' traps: bash parses a $(...) again as it expands it, and a
-# trap run meanwhile breaks the parse.  The output goes through a file of
-# the scratch folder, $work.
-capture() {
-	local _file=$work/capture.$BASHPID _status=0
-	(
-		shift
-		"$@"
-	) >"$_file" 9<&- || _status=$?
-	IFS= read -r -d '' "$1" <"$_file" || true
-	local -n _captured=$1
-	_captured=${_captured%"${_captured##*[!$'\n']}"}
-	return "$_status"
+	"$@" >"$log" 2>&1 || { cat "$log" >&2 || true; fail "$*: failed"; }
 }
 
 # cached BUILD ENTRY: the value of an entry of a build folder's cache.

@@ -48,16 +48,33 @@ scratch() {
 }
 
 # clone FROM TO: a clone that shares no file with FROM, so that changing
-# its owners, modes or bytes leaves FROM as it was.
+# its owners, modes or bytes leaves FROM as it was, its commit tagged for
+# release.
 clone() {
 	git clone -q --no-hardlinks -- "$1" "$2"
+	tag_release "$2"
 }
 
-# commit TREE MESSAGE: commits what the tree holds.
+# commit TREE MESSAGE: commits what the tree holds, and tags it as the
+# release of its CHANGELOG's first entry.
 commit() {
 	git -C "$1" add -A
 	git -C "$1" -c user.name=check -c user.email=check@dastrel.invalid \
 	    commit -q -m "$2"
+	tag_release "$1"
+}
+
+# tag_release TREE: TREE's commit tagged by the packaging notes' command,
+# which names it for the CHANGELOG's first entry, as a release needs it;
+# the tag of an earlier commit of that name is moved.  A tree with no
+# CHANGELOG is no release's.
+tag_release() {
+	local block
+	[ -f "$1/CHANGELOG" ] || return 0
+	block=$(document_block packaging/README.md tag)
+	git -C "$1" tag -l | while read -r t; do git -C "$1" tag -d "$t" >/dev/null; done
+	(cd "$1" && GIT_COMMITTER_NAME=check GIT_COMMITTER_EMAIL=check@dastrel.invalid bash -c "$block") ||
+	    fail "the notes' tag command failed in $1"
 }
 
 # copy_tree DEST: the tree as git sees it, changes that are not committed
@@ -241,9 +258,12 @@ package_holding() {
 	done
 }
 
-# The release's own PATH, in which it looks for its tools.
+# The environment the release pins, each NAME=VALUE a word of $pinned;
+# its own PATH, in which it looks for its tools, is $release_path.
 # shellcheck disable=SC2034
-release_path=/usr/sbin:/usr/bin:/sbin:/bin
+mapfile -t pinned < <(grep -E '^[A-Z_]+=' "$top_of_tree/packaging/environment")
+# shellcheck disable=SC2034
+release_path=$(sed -n 's/^PATH=//p' "$top_of_tree/packaging/environment")
 
 # The oldest glibc a .deb installs on, by its dependency on libc6 alone.
 deb_glibc() {
@@ -316,7 +336,7 @@ expect_refused() {
 	! grep -F 'access-check.cc.o"' "$log.trace" >/dev/null ||
 	    fail "the release built before it refused: $why"
 	# bash's own complaints, an unbound variable say, name the script.
-	! grep -E '(packaging/release|\.sh): line [0-9]+: ' "$log" ||
-	    fail "the release's shell failed where it refused: $why"
+	! grep -E '(packaging/release|\.sh): line [0-9]+: |^Traceback ' "$log" ||
+	    fail "the release failed in its own code where it refused: $why"
 	echo "refused: $(grep -F -m 1 -- "$why" "$log" || echo "$why")"
 }
