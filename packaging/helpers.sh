@@ -26,6 +26,12 @@ quietly() {
 	"$@" >"$log" 2>&1 || { cat "$log" >&2 || true; fail "$*: failed"; }
 }
 
+# loader_entries FILE: what an ELF file tells the loader to load and where
+# to look, a line each: NEEDED, RPATH and RUNPATH, as readelf names them.
+loader_entries() {
+	readelf -d -W "$1" | sed -n 's/^ *0x[0-9a-f]* (\(NEEDED\|RPATH\|RUNPATH\)) *\(.*\)$/\1 \2/p'
+}
+
 # cached BUILD ENTRY: the value of an entry of a build folder's cache.
 cached() {
 	sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"

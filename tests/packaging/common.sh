@@ -113,9 +113,9 @@ expect_same() {
 	fail "$3"
 }
 
-# installed BUILD PREFIX: the files cmake --install puts under PREFIX from
-# the build folder, as its manifest lists them.
-installed() {
+# install_manifest BUILD PREFIX: the files cmake --install puts under
+# PREFIX from the build folder, as its manifest lists them.
+install_manifest() {
 	local stage
 	stage=$(mktemp -d)
 	DESTDIR=$stage cmake --install "$1" --prefix "$2" >/dev/null
@@ -139,8 +139,7 @@ expect_loader_entries() {
 	expected="NEEDED Shared library: [libc.so.6]${rpath:+
 RPATH Library rpath: [$rpath]}"
 	for f; do
-		entries=$(readelf -d -W "$f" |
-		    sed -n 's/^ *0x[0-9a-f]* (\(NEEDED\|RPATH\|RUNPATH\)) *\(.*\)$/\1 \2/p')
+		entries=$(loader_entries "$f")
 		[ "$entries" = "$expected" ] || fail "$f tells the loader:
 $entries"
 	done
