@@ -1,10 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The access-check authors
 # SPDX-License-Identifier: BSD-2-Clause
 # Every test of a build folder fails once it has run as long as the README
-# says: those labelled packaging after 600 seconds, every other after 60.
-# The limits are read from CTest's own listing of the tests.
+# says: those labelled packaging after 600 seconds, every other after 60,
+# or LIMIT, the seconds the build was configured with.  The limits are
+# read from CTest's own listing of the tests.
 #
-#	cmake -D CTEST=ctest -D BUILD=folder -D SCRATCH=folder -P tests/time-limits.cmake
+#	cmake -D CTEST=ctest -D BUILD=folder -D SCRATCH=folder [-D LIMIT=seconds] -P tests/time-limits.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -22,6 +23,9 @@ function(copy_tests from to)
 		endif()
 	endforeach()
 endfunction()
+if(NOT DEFINED LIMIT)
+	set(LIMIT 60)
+endif()
 file(REMOVE_RECURSE "${SCRATCH}")
 copy_tests("${BUILD}" "${SCRATCH}")
 
@@ -41,7 +45,7 @@ foreach(i RANGE ${last})
 	string(JSON name GET "${test}" name)
 	string(JSON properties LENGTH "${test}" properties)
 	set(timeout "none")
-	set(limit 60)
+	set(limit ${LIMIT})
 	math(EXPR final "${properties} - 1")
 	foreach(j RANGE ${final})
 		string(JSON property GET "${test}" properties ${j})
@@ -66,4 +70,4 @@ endforeach()
 if(wrong)
 	message(FATAL_ERROR "these tests fail after another time than the README says:${wrong}")
 endif()
-message(STATUS "each of the ${count} tests fails after 60 s, or 600 s for those labelled packaging")
+message(STATUS "each of the ${count} tests fails after ${LIMIT} s, or 600 s for those labelled packaging")
