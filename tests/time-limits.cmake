@@ -1,11 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The access-check authors
 # SPDX-License-Identifier: BSD-2-Clause
 # Every test of a build folder fails once it has run as long as the README
-# says: those labelled packaging after 600 seconds, every other after 60,
-# or LIMIT, the seconds the build was configured with.  The limits are
-# read from CTest's own listing of the tests.
+# says: those labelled packaging after 600 seconds, every other after
+# LIMIT, the seconds the build was configured with (60 unless told).  The
+# limits are read from CTest's own listing of the tests.
 #
-#	cmake -D CTEST=ctest -D BUILD=folder -D SCRATCH=folder [-D LIMIT=seconds] -P tests/time-limits.cmake
+#	cmake -D CTEST=ctest -D BUILD=folder -D SCRATCH=folder -D LIMIT=seconds -P tests/time-limits.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -23,9 +23,6 @@ function(copy_tests from to)
 		endif()
 	endforeach()
 endfunction()
-if(NOT DEFINED LIMIT)
-	set(LIMIT 60)
-endif()
 file(REMOVE_RECURSE "${SCRATCH}")
 copy_tests("${BUILD}" "${SCRATCH}")
 
