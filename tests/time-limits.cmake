@@ -1,13 +1,15 @@
 # SPDX-FileCopyrightText: 2026 The access-check authors
 # SPDX-License-Identifier: BSD-2-Clause
-# The README gives the limits that tests/CMakeLists.txt sets, LIMIT and
-# PACKAGING_LIMIT seconds, and every test of a build folder fails once it
-# has run that long: those labelled packaging after PACKAGING_LIMIT, every
-# other after LIMIT.  The tests' limits are read from CTest's own listing.
+# The README gives the limits that tests/CMakeLists.txt sets, DEFAULT_LIMIT
+# and PACKAGING_LIMIT seconds, and every test of a build folder fails once
+# it has run as long as it was configured to: those labelled packaging
+# after PACKAGING_LIMIT, every other after LIMIT, which is DEFAULT_LIMIT
+# unless the build raised it.  The tests' limits are read from CTest's own
+# listing.
 #
 #	cmake -D CTEST=ctest -D BUILD=folder -D SCRATCH=folder -D README=README.md
-#	    -D LIMIT=seconds -D PACKAGING_LIMIT=seconds [-D ALTER=from|to]
-#	    -P tests/time-limits.cmake
+#	    -D LIMIT=seconds -D DEFAULT_LIMIT=seconds -D PACKAGING_LIMIT=seconds
+#	    [-D ALTER=from|to] -P tests/time-limits.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -26,7 +28,7 @@ if(DEFINED ALTER)
 	endif()
 	string(REPLACE "${from}" "${to}" readme "${readme}")
 endif()
-foreach(rule IN ITEMS "A test of the suite fails once it has run for ([0-9]+) seconds\\.;${LIMIT}"
+foreach(rule IN ITEMS "A test of the suite fails once it has run for ([0-9]+) seconds\\.;${DEFAULT_LIMIT}"
 		"They share one release, which the first of them makes, and each fails once it has run for ([0-9]+) seconds\\.;${PACKAGING_LIMIT}")
 	list(GET rule 0 sentence)
 	list(GET rule 1 limit)
