@@ -66,8 +66,8 @@ protected:
 	}
 };
 
-// The log as it stands, or missing in a folder the user may or may not
-// write; the shell, as root, could write them all.
+// The log as it stands, a line in it already, or missing in a folder the
+// user may or may not write; the shell, as root, could write them all.
 TEST_F(Example, LogIsAppendedToOnlyWhereWritableOrCreatable)
 {
 	const std::string example = document_block("man/access-check.1",
@@ -79,8 +79,8 @@ TEST_F(Example, LogIsAppendedToOnlyWhereWritableOrCreatable)
 		int status;
 		std::string log;
 	} cases[] = {
-		{"writable log", 0666, 0755, 0, "backup done\n"},
-		{"read-only log", 0444, 0777, 1, ""},
+		{"writable log", 0666, 0755, 0, "earlier\nbackup done\n"},
+		{"read-only log", 0444, 0777, 1, "earlier\n"},
 		{"no log, writable folder", -1, 0777, 0, "backup done\n"},
 		{"no log, read-only folder", -1, 0555, 1, "(none)"},
 	};
@@ -89,7 +89,8 @@ TEST_F(Example, LogIsAppendedToOnlyWhereWritableOrCreatable)
 		ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
 		fs::remove(dir + "/report.log");
 		if (c.log_mode != -1)
-			write("report.log", "", static_cast<mode_t>(c.log_mode));
+			write("report.log", "earlier\n",
+			    static_cast<mode_t>(c.log_mode));
 		ASSERT_EQ(chmod(dir.c_str(), c.dir_mode), 0);
 		Outcome o = run_example(example);
 		EXPECT_EQ(o.status, c.status) << o.err;
