@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The access-check authors
 // SPDX-License-Identifier: BSD-2-Clause
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -58,11 +60,11 @@ protected:
 	// The shell runs the example as typed, finding the command on PATH;
 	// as root, under IDs that can be refused.
 	Outcome
-	run_example(const std::string &example) const
+	run_example(const std::string &example,
+	    Ids ids = ids_that_can_be_refused()) const
 	{
 		return run("/bin/sh", {{"sh", "-c", example}, dir,
-		    {"PATH=" + dir + "/bin:/usr/bin:/bin", "LC_ALL=C"},
-		    ids_that_can_be_refused()});
+		    {"PATH=" + dir + "/bin:/usr/bin:/bin", "LC_ALL=C"}, ids});
 	}
 };
 
@@ -159,14 +161,27 @@ TEST_F(Example, XargsEnds0OnAnEmptyListAnd123OnAnEmptyLine)
 	EXPECT_EQ(o.status, 123);
 }
 
-// /etc/shadow is root's alone on Debian.
-TEST_F(Example, ReadmeExampleIsRefusedTheShadowFile)
+// /etc/shadow is root's alone on Debian.  The README says what the example
+// prints for an ordinary user and, where the suite can run it so, for root.
+TEST_F(Example, ReadmeExamplePrintsWhatTheReadmeSays)
 {
 	const std::string example = document_block("README.md", "example");
 	ASSERT_NE(example.find("/etc/shadow"), std::string::npos) << example;
+	std::string readme = tree_file("README.md");
+	std::replace(readme.begin(), readme.end(), '\n', ' ');
 	Outcome o = run_example(example);
 	EXPECT_EQ(o.out, "status 255\n");
 	EXPECT_EQ(o.status, 0);
+	const std::string ordinary = "prints `" + o.out.substr(0,
+	    o.out.find('\n')) + "` for an ordinary user";
+	EXPECT_NE(readme.find(ordinary), std::string::npos) << ordinary;
+	if (getuid() != 0)
+		return;
+	o = run_example(example, Ids::own);
+	EXPECT_EQ(o.status, 0);
+	const std::string root = "and `" + o.out.substr(0, o.out.find('\n')) +
+	    "` for root";
+	EXPECT_NE(readme.find(root), std::string::npos) << root;
 }
 
 }
