@@ -6,7 +6,10 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -193,6 +196,44 @@ TEST_F(Configure, WithoutGoogleTestBuildsTheCommandAndSaysTheTestsAreOff)
 	o = run(CTEST_COMMAND, {{"ctest", "--test-dir", dir + "/build", "-N"},
 	    dir, tool_env(), Ids::own});
 	EXPECT_THAT(o.out, testing::HasSubstr("Total Tests: 0")) << o.out;
+}
+
+// GoogleTest 1.10 is the oldest the tests take, by the version its CMake
+// package says.  The machine's own package is hidden, its headers and
+// libraries are not.
+TEST_F(Configure, TakesGoogleTestFrom110On)
+{
+	const std::string arch = LIBRARY_ARCHITECTURE;
+	std::string hidden;
+	for (const std::string &lib : {"/usr/lib/" + arch, "/lib/" + arch,
+	    std::string("/usr/lib"), std::string("/usr/share")})
+		hidden += lib + "/cmake/GTest;";
+	for (const auto &[version, taken] : std::vector<std::pair<std::string,
+	    bool>>{{"1.9.99", false}, {"1.10.0", true}, {"1.10", true}}) {
+		const std::string package = dir + "/gtest-" + version;
+		ASSERT_EQ(mkdir(package.c_str(), 0755), 0) << package;
+		std::ofstream(package + "/GTestConfig.cmake") <<
+		    "foreach(t gtest gtest_main gmock gmock_main)\n"
+		    "\tadd_library(GTest::${t} INTERFACE IMPORTED)\n"
+		    "endforeach()\n";
+		std::ofstream(package + "/GTestConfigVersion.cmake") <<
+		    "set(PACKAGE_VERSION " << version << ")\n"
+		    "if(PACKAGE_VERSION VERSION_LESS PACKAGE_FIND_VERSION)\n"
+		    "\tset(PACKAGE_VERSION_COMPATIBLE FALSE)\n"
+		    "else()\n"
+		    "\tset(PACKAGE_VERSION_COMPATIBLE TRUE)\n"
+		    "endif()\n";
+		const std::string build = dir + "/build-" + version;
+		Outcome o = configure_in(build, {"-DBUILD_TESTING=ON",
+		    "-DGTest_DIR=" + package, "-DCMAKE_IGNORE_PATH=" + hidden});
+		ASSERT_EQ(o.status, 0) << version << ":\n" << o.err;
+		EXPECT_EQ(o.out.find("the tests are off") == std::string::npos,
+		    taken) << version << ":\n" << o.out;
+		o = run(CTEST_COMMAND, {{"ctest", "--test-dir", build, "-N"},
+		    dir, tool_env(), Ids::own});
+		EXPECT_EQ(o.out.find("Total Tests: 0") == std::string::npos,
+		    taken) << version << ":\n" << o.out;
+	}
 }
 
 // Folders the loader would take from the caller's working directory or
