@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The access-check authors
 // SPDX-License-Identifier: BSD-2-Clause
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -213,6 +215,40 @@ const StatusCase status_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Options, Status, testing::ValuesIn(status_cases),
     case_name<StatusCase>);
+
+// Every set of options, in every order, on a file of each mode: granted
+// just when the mode holds each permission asked for.  -f alone asks only
+// that the file exist.
+TEST_F(FileTree, EachOptionAddsItsTestInAnyOrder)
+{
+	const std::pair<const char *, std::string> files[] = {{"none", ""},
+	    {"readable", "r"}, {"writable", "w"}, {"executable", "x"},
+	    {"read-write", "rw"}, {"all", "rwx"}};
+	const std::string letters = "frwx";
+	for (unsigned set = 1; set < 1u << letters.size(); set++) {
+		std::string order;
+		for (size_t i = 0; i < letters.size(); i++)
+			if (set & 1u << i)
+				order += letters[i];
+		do {
+			for (const auto &[file, grants] : files) {
+				std::vector<std::string> args;
+				bool granted = true;
+				for (char c : order) {
+					args.push_back(std::string("-") + c);
+					if (c != 'f' &&
+					    grants.find(c) == std::string::npos)
+						granted = false;
+				}
+				args.push_back(file);
+				Outcome r = check(args);
+				EXPECT_EQ(r.status, granted ? 0 : 255)
+				    << shown("", "access-check", args);
+				EXPECT_EQ(r.out + r.err, "");
+			}
+		} while (std::next_permutation(order.begin(), order.end()));
+	}
+}
 
 TEST_F(FileTree, NamesUpToTheSystemLimitsAreTestedAndLongerOnesFail)
 {
