@@ -42,28 +42,7 @@ foreach(rule IN ITEMS "A test of the suite fails once it has run for ([0-9]+) se
 	endif()
 endforeach()
 
-# ctest writes Testing/Temporary/LastTest.log in the folder it lists, even
-# when it only lists.  It lists a copy of the build's test files in SCRATCH,
-# so the log of the run this check is part of stays whole.
-function(copy_tests from to)
-	file(MAKE_DIRECTORY "${to}")
-	file(COPY_FILE "${from}/CTestTestfile.cmake" "${to}/CTestTestfile.cmake")
-	file(STRINGS "${from}/CTestTestfile.cmake" subdirs REGEX "^subdirs\\(\"[^\"]+\"\\)$")
-	foreach(line IN LISTS subdirs)
-		string(REGEX REPLACE "^subdirs\\(\"(.+)\"\\)$" "\\1" sub "${line}")
-		if(NOT IS_ABSOLUTE "${sub}")
-			copy_tests("${from}/${sub}" "${to}/${sub}")
-		endif()
-	endforeach()
-endfunction()
-file(REMOVE_RECURSE "${SCRATCH}")
-copy_tests("${BUILD}" "${SCRATCH}")
-
-execute_process(COMMAND "${CTEST}" --test-dir "${SCRATCH}" --show-only=json-v1
-	OUTPUT_VARIABLE listing RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-	message(FATAL_ERROR "ctest --show-only=json-v1 failed: ${status}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/ctest-listing.cmake")
 string(JSON count LENGTH "${listing}" tests)
 if(count EQUAL 0)
 	message(FATAL_ERROR "ctest lists no tests in ${BUILD}")
