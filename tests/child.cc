@@ -40,6 +40,11 @@ exec_child(const std::string &path, const Child &child, char *const argv[],
 	    setresgid(unprivileged_id, unchanged, unchanged) == -1 ||
 	    setresuid(unprivileged_id, unchanged, unchanged) == -1))
 		_exit(126);
+	if (child.ids == Ids::unprivileged_effective &&
+	    (setgroups(0, nullptr) == -1 ||
+	    setresgid(unchanged, unprivileged_id, unchanged) == -1 ||
+	    setresuid(unchanged, unprivileged_id, unchanged) == -1))
+		_exit(126);
 	execve(path.c_str(), argv, envp);
 	_exit(127);
 }

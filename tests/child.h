@@ -11,7 +11,10 @@
 // real user and group IDs of an unprivileged account, with no supplementary
 // groups and the effective IDs left at root.  The second is the case a check
 // by real IDs exists for: root's effective IDs would pass nearly every test.
-enum class Ids { own, unprivileged_real };
+// The child's IDs: its parent's; the unprivileged account's as the real
+// ones alone; or as the effective ones alone, where the real ones stay
+// root's, and with them the permitted capabilities, not the effective.
+enum class Ids { own, unprivileged_real, unprivileged_effective };
 
 inline constexpr unsigned unprivileged_id = 65534;
 

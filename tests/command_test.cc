@@ -305,6 +305,21 @@ TEST_F(FileTree, RealIdsDecideNotEffectiveOnes)
 	EXPECT_EQ(run("/usr/bin/test", peer).status, 0);
 }
 
+// A real root whose effective IDs are not root's has no effective
+// capabilities, but keeps the permitted ones, and those count.
+TEST_F(FileTree, ARealRootsPermittedCapabilitiesCount)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to run with real IDs that differ "
+		    "from the effective ones";
+
+	EXPECT_EQ(check({"-r", "none"}, {}, Ids::unprivileged_effective).status,
+	    0);
+	// A peer that tests by effective IDs and capabilities says no.
+	Child peer{{"test", "-r", "none"}, dir, {}, Ids::unprivileged_effective};
+	EXPECT_EQ(run("/usr/bin/test", peer).status, 1);
+}
+
 struct UsageCase {
 	const char *name;
 	std::string argv0;
