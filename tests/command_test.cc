@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -313,8 +314,12 @@ TEST_F(FileTree, ARealRootsPermittedCapabilitiesCount)
 		GTEST_SKIP() << "needs root, to run with real IDs that differ "
 		    "from the effective ones";
 
-	EXPECT_EQ(check({"-r", "none"}, {}, Ids::unprivileged_effective).status,
-	    0);
+	// A copy the effective IDs may run, wherever the build lies.
+	const std::string copy = at("access-check");
+	ASSERT_TRUE(std::filesystem::copy_file(command, copy)) << copy;
+	ASSERT_EQ(chmod(copy.c_str(), 0755), 0) << copy;
+	EXPECT_EQ(run(copy, {argv_of("access-check", {"-r", "none"}), dir, {},
+	    Ids::unprivileged_effective}).status, 0);
 	// A peer that tests by effective IDs and capabilities says no.
 	Child peer{{"test", "-r", "none"}, dir, {}, Ids::unprivileged_effective};
 	EXPECT_EQ(run("/usr/bin/test", peer).status, 1);
