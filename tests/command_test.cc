@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "child.h"
+#include "elf.h"
 #include "scratch.h"
 
 namespace {
@@ -310,6 +311,9 @@ TEST_F(FileTree, RealIdsDecideNotEffectiveOnes)
 // capabilities, but keeps the permitted ones, and those count.
 TEST_F(FileTree, ARealRootsPermittedCapabilitiesCount)
 {
+	// LeakSanitizer fails in a process whose real and effective IDs
+	// differ.
+	SKIP_WHERE_SANITIZED();
 	if (geteuid() != 0)
 		GTEST_SKIP() << "needs root, to run with real IDs that differ "
 		    "from the effective ones";
