@@ -172,6 +172,27 @@ TEST_F(Configure, WarnsOfNothingAsTheSuiteIsConfigured)
 	    << o.out << o.err;
 }
 
+// The build folder's manual is made at configure, from the tree's: the
+// generator's own list of what configures again names it.
+TEST_F(Configure, ConfiguresAgainOnceTheManualChanges)
+{
+	Outcome o = configure({"-G", "Unix Makefiles"});
+	ASSERT_EQ(o.status, 0) << o.err;
+	std::ifstream in(dir + "/build/CMakeFiles/Makefile.cmake");
+	std::string text, line;
+	bool listing = false;
+	while (std::getline(in, line)) {
+		if (line == "set(CMAKE_MAKEFILE_DEPENDS")
+			listing = true;
+		else if (line == "  )")
+			listing = false;
+		else if (listing)
+			text += line + "\n";
+	}
+	EXPECT_THAT(text, testing::HasSubstr(
+	    "  \"" SOURCE_DIR "/man/access-check.1\"\n")) << text;
+}
+
 // Without GoogleTest the command builds and installs, and configure says
 // in one line that the tests are off and what to install.
 TEST_F(Configure, WithoutGoogleTestBuildsTheCommandAndSaysTheTestsAreOff)
