@@ -591,6 +591,16 @@ INSTANTIATE_TEST_SUITE_P(Configure, WhiteSpaceFolder,
 	    return std::string(p.param[1] == ' ' ? "Space" : "Tab");
     });
 
+// CMake builds in no folder whose path breaks a line, but cpack -B names
+// one as the packages' folder.
+TEST_F(Configure, CpackRefusesAnRpmBelowALineBreak)
+{
+	Outcome o = configure({});
+	ASSERT_EQ(o.status, 0) << o.err;
+	expect_cpack_refuses(dir + "/build", {"-B", dir + "/a\nb/p"},
+	    rpm_below_white_space);
+}
+
 // The .deb alone, or the .rpm's work folder elsewhere: cpack goes on to
 // build the command.
 TEST_F(Configure, CpackMakesTheDebAloneBelowWhiteSpace)
