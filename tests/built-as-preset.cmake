@@ -99,7 +99,9 @@ if(NOT compiler STREQUAL "")
 endif()
 
 # Instrumented code, not only runtimes the linker was told to load: calls
-# of both runtimes' handlers.
+# of both runtimes' handlers.  Each handler ends the program: one that
+# reports and goes on (UndefinedBehaviorSanitizer's without _abort, or
+# AddressSanitizer's _noabort) would let a finding pass the suite.
 preset_value(sanitize "${preset}" cacheVariables ACCESS_CHECK_SANITIZE)
 if(sanitize)
 	foreach(executable IN LISTS executables)
@@ -108,8 +110,15 @@ if(sanitize)
 		if(NOT code MATCHES "call[^\n]*<__asan_report_" OR NOT code MATCHES "call[^\n]*<__ubsan_handle_")
 			message(FATAL_ERROR "${executable} calls no handler of AddressSanitizer's or of UndefinedBehaviorSanitizer's")
 		endif()
+		string(REGEX MATCHALL "<__ubsan_handle_[A-Za-z0-9_]*|<__asan_report_[A-Za-z0-9_]*" handlers "${code}")
+		foreach(handler IN LISTS handlers)
+			if(handler MATCHES "_noabort$" OR (handler MATCHES "^<__ubsan" AND NOT handler MATCHES "_abort$"))
+				string(SUBSTRING "${handler}" 1 -1 handler)
+				message(FATAL_ERROR "${executable} calls ${handler}, which reports a finding and goes on")
+			endif()
+		endforeach()
 	endforeach()
-	list(APPEND checked "calling both sanitizers' handlers")
+	list(APPEND checked "calling both sanitizers' handlers, each of which ends the program")
 endif()
 
 # Warnings that fail the build, in the command lines the generator wrote.
