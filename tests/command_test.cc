@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: BSD-2-Clause
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -247,6 +249,12 @@ TEST_F(FileTree, EachOptionAddsItsTestInAnyOrder)
 				EXPECT_EQ(r.status, granted ? 0 : 255)
 				    << shown("", "access-check", args);
 				EXPECT_EQ(r.out + r.err, "");
+				// The same letters grouped, each twice.
+				args = {"-" + order + order, file};
+				r = check(args);
+				EXPECT_EQ(r.status, granted ? 0 : 255)
+				    << shown("", "access-check", args);
+				EXPECT_EQ(r.out + r.err, "");
 			}
 		} while (std::next_permutation(order.begin(), order.end()));
 	}
@@ -418,6 +426,25 @@ const BadLetterCase bad_letter_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Options, BadLetter,
     testing::ValuesIn(bad_letter_cases), case_name<BadLetterCase>);
+
+// Every letter and digit but r, w, x and f is outside the option string.
+TEST_F(FileTree, EachLetterAndDigitButRwxfIsBad)
+{
+	for (int c = 0; c < 128; c++) {
+		if (!std::isalnum(c) || std::strchr("rwxf", c) != nullptr)
+			continue;
+		const std::vector<std::string> args = {
+		    std::string("-") + static_cast<char>(c), "readable"};
+		Outcome r = check(args);
+		EXPECT_EQ(r.status, 1) << shown("", "access-check", args);
+		std::vector<std::string> lines = lines_of(r.err);
+		ASSERT_EQ(lines.size(), 2u) << r.err;
+		// glibc's complaint ends by quoting the letter.
+		EXPECT_EQ(lines[0].substr(lines[0].size() - 3),
+		    std::string("'") + static_cast<char>(c) + "'") << lines[0];
+		EXPECT_EQ(lines[1] + "\n", usage_line("access-check"));
+	}
+}
 
 // Since Linux 5.18 a program run with no argument vector gets one empty
 // string as its name; earlier kernels gave it none, and the command then
