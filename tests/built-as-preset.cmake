@@ -101,7 +101,9 @@ endif()
 # Instrumented code, not only runtimes the linker was told to load: calls
 # of both runtimes' handlers.  Each handler ends the program: one that
 # reports and goes on (UndefinedBehaviorSanitizer's without _abort, or
-# AddressSanitizer's _noabort) would let a finding pass the suite.
+# AddressSanitizer's _noabort) would let a finding pass the suite.  Those
+# for a __builtin_unreachable reached and a missing return have no other
+# form, as they end the program always.
 preset_value(sanitize "${preset}" cacheVariables ACCESS_CHECK_SANITIZE)
 if(sanitize)
 	foreach(executable IN LISTS executables)
@@ -112,6 +114,9 @@ if(sanitize)
 		endif()
 		string(REGEX MATCHALL "<__ubsan_handle_[A-Za-z0-9_]*|<__asan_report_[A-Za-z0-9_]*" handlers "${code}")
 		foreach(handler IN LISTS handlers)
+			if(handler MATCHES "^<__ubsan_handle_(builtin_unreachable|missing_return)$")
+				continue()
+			endif()
 			if(handler MATCHES "_noabort$" OR (handler MATCHES "^<__ubsan" AND NOT handler MATCHES "_abort$"))
 				string(SUBSTRING "${handler}" 1 -1 handler)
 				message(FATAL_ERROR "${executable} calls ${handler}, which reports a finding and goes on")
