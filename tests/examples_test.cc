@@ -146,6 +146,21 @@ TEST_F(Example, XargsEnds0WhenEveryNameIsReadable)
 	EXPECT_EQ(o.status, 0);
 }
 
+// Why the example's script exits with 1, as xargs itself shows: a
+// command's 255 stops it at once, with 124, and a 1 lets it go on, to end
+// with 123.
+TEST_F(Example, XargsStopsAtOnceOnlyWhereACommandExitsWith255)
+{
+	write("names", "a\nb\n", 0644);
+	for (int status : {255, 1}) {
+		Outcome o = run_example("xargs -r -d '\\n' -n 1 sh -c "
+		    "'printf \"%s\\n\" \"$1\"; exit " + std::to_string(status) +
+		    "' sh <names");
+		EXPECT_EQ(o.out, status == 255 ? "a\n" : "a\nb\n") << status;
+		EXPECT_EQ(o.status, status == 255 ? 124 : 123) << status;
+	}
+}
+
 // With no name there is nothing to refuse; an empty line is an empty name,
 // which is.
 TEST_F(Example, XargsEnds0OnAnEmptyListAnd123OnAnEmptyLine)
