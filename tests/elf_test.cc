@@ -32,8 +32,9 @@ TEST(BuiltCommand, IsHardened)
 
 // What the hardening flags leave in code that needs them, shown by a
 // program built as the command is: a canary in a frame that holds an array
-// (-fstack-protector-strong), a probe of each page of a frame larger than
-// one (-fstack-clash-protection), and an endbr64 where a function begins
+// of int (-fstack-protector-strong, as -fstack-protector guards only arrays
+// of char), a probe of each page of a frame larger than one
+// (-fstack-clash-protection), and an endbr64 where a function begins
 // (-fcf-protection).  The command's own frames hold no array.
 TEST(HardeningProbe, ShowsEachFlagTheBuildAdds)
 {

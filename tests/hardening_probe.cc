@@ -3,11 +3,12 @@
 
 #include <cstdio>
 
-// A frame of two pages that holds an array.
+// A frame of two pages that holds an array of int, which
+// -fstack-protector-strong guards and -fstack-protector does not.
 int
-main(int argc, char *argv[])
+main()
 {
-	char pages[8192];
-	(void)std::snprintf(pages, sizeof pages, "%s", argv[0]);
-	return pages[argc];
+	int pages[2048];
+	std::size_t n = std::fread(pages, sizeof pages[0], 2048, stdin);
+	return n > 0 ? pages[n - 1] : 0;
 }
