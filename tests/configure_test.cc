@@ -463,20 +463,28 @@ TEST_F(Configure, FortifiesTheOptimisedBuildTypesAlone)
 TEST_F(Configure, LeavesACallersOwnFortifyLevelAlone)
 {
 	// In the flags of every build type, and then in those of the build
-	// type built alone, last: a row's flags stay in the cache.
+	// type built alone, each in a type's own flags while Release's have
+	// none, and Release's last: a row's flags stay in the cache.
 	struct {
 		const char *variable;
 		const char *flags;
-	} cases[] = {{"CMAKE_CXX_FLAGS", "-D_FORTIFY_SOURCE=3"},
-	    {"CMAKE_CXX_FLAGS", "-O2 -D_FORTIFY_SOURCE=3"},
-	    {"CMAKE_CXX_FLAGS", "-Wp,-D_FORTIFY_SOURCE=3"},
-	    {"CMAKE_CXX_FLAGS", "-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3"},
-	    {"CMAKE_CXX_FLAGS_RELEASE", "-O3 -DNDEBUG -D_FORTIFY_SOURCE=3"}};
+		const char *type;
+	} cases[] = {{"CMAKE_CXX_FLAGS", "-D_FORTIFY_SOURCE=3", "Release"},
+	    {"CMAKE_CXX_FLAGS", "-O2 -D_FORTIFY_SOURCE=3", "Release"},
+	    {"CMAKE_CXX_FLAGS", "-Wp,-D_FORTIFY_SOURCE=3", "Release"},
+	    {"CMAKE_CXX_FLAGS", "-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3",
+		"Release"},
+	    {"CMAKE_CXX_FLAGS_RELWITHDEBINFO",
+		"-O2 -g -DNDEBUG -D_FORTIFY_SOURCE=3", "RelWithDebInfo"},
+	    {"CMAKE_CXX_FLAGS_MINSIZEREL", "-Os -DNDEBUG -D_FORTIFY_SOURCE=3",
+		"MinSizeRel"},
+	    {"CMAKE_CXX_FLAGS_RELEASE", "-O3 -DNDEBUG -D_FORTIFY_SOURCE=3",
+		"Release"}};
 	for (const auto &row : cases) {
 		const char *flags = row.flags;
 		Outcome o = configure({"-DCMAKE_CXX_FLAGS=",
 		    std::string("-D") + row.variable + "=" + flags,
-		    "-DCMAKE_BUILD_TYPE=Release",
+		    std::string("-DCMAKE_BUILD_TYPE=") + row.type,
 		    "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON"});
 		ASSERT_EQ(o.status, 0) << flags << ":\n" << o.err;
 		const std::string command = compile_command();
@@ -494,6 +502,45 @@ TEST_F(Configure, LeavesACallersOwnFortifyLevelAlone)
 		    << flags << ":\n" << o.out << o.err;
 		EXPECT_THAT(said, testing::Not(testing::HasSubstr("redefined")))
 		    << flags << ":\n" << o.out << o.err;
+	}
+}
+
+// With the hardening off, the build adds none of its flags to an optimised
+// build, and the command is still a PIE.  The loader's default is lazy
+// binding, so without -z now the command asks for none.
+TEST_F(Configure, HardeningOffLeavesEveryFlagToTheCaller)
+{
+	Outcome o = configure({"-DACCESS_CHECK_HARDENING=OFF",
+	    "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_FLAGS="});
+	ASSERT_EQ(o.status, 0) << o.err;
+	const std::string command = compile_command();
+	for (const char *flag : {"-fstack-protector", "-fstack-clash-protection",
+	    "-fcf-protection", "-mbranch-protection", "_FORTIFY_SOURCE"})
+		EXPECT_THAT(command, testing::Not(testing::HasSubstr(flag)))
+		    << command;
+	o = run(CMAKE_COMMAND, {{"cmake", "--build", dir + "/build",
+	    "--target", "access_check"}, dir, tool_env(), Ids::own});
+	ASSERT_EQ(o.status, 0) << o.out << o.err;
+	const LoaderView view = read_loader_view(dir + "/build/access-check");
+	EXPECT_TRUE(view.pie);
+	EXPECT_FALSE(view.bind_now);
+	EXPECT_FALSE(view.fortified);
+}
+
+// The command asks for C++17 and no later, so a C++17 compiler builds it:
+// the compile command names no other standard.
+TEST_F(Configure, AsksForCxx17AndNoLater)
+{
+	Outcome o = configure({});
+	ASSERT_EQ(o.status, 0) << o.err;
+	const std::string command = compile_command();
+	ASSERT_NE(command, "(none)");
+	for (std::size_t at = command.find("-std="); at != std::string::npos;
+	    at = command.find("-std=", at + 1)) {
+		const std::string standard = command.substr(at + 5,
+		    command.find_first_of(" \"", at) - at - 5);
+		EXPECT_TRUE(standard == "c++17" || standard == "gnu++17")
+		    << command;
 	}
 }
 
