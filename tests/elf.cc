@@ -51,8 +51,13 @@ read_loader_view(const std::string &path)
 		    rest.find("BIND_NOW") != std::string::npos))
 			view.bind_now = true;
 		else if (tag == "FLAGS_1") {
-			view.bind_now |= rest.find(" NOW") != std::string::npos;
-			view.pie = rest.find(" PIE") != std::string::npos;
+			// binutils' readelf begins the flags with "Flags:",
+			// LLVM's with the first flag.
+			std::istringstream flags(rest);
+			for (std::string flag; flags >> flag;) {
+				view.bind_now |= flag == "NOW";
+				view.pie |= flag == "PIE";
+			}
 		}
 	}
 	view.relro = readelf("--program-headers", path).find("GNU_RELRO") !=
