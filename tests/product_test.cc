@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -285,6 +287,39 @@ protected:
 		}
 	}
 
+	// The README's options, in its table's order: the last of them, as
+	// many as its sentence counts, a product that takes the tree in lacks,
+	// and it has every other.
+	void
+	expect_the_options_the_readme_counts()
+	{
+		std::string readme = tree_file("README.md");
+		std::vector<std::string> names;
+		std::istringstream lines(readme);
+		for (std::string line; std::getline(lines, line);)
+			if (line.rfind("| `ACCESS_CHECK_", 0) == 0)
+				names.push_back(line.substr(3,
+				    line.find('`', 3) - 3));
+		std::replace(readme.begin(), readme.end(), '\n', ' ');
+		static const char *const counts[] = {"one", "two", "three",
+		    "four", "five", "six", "seven", "eight", "nine", "ten"};
+		std::size_t last = 0;
+		for (std::size_t i = 0; i < std::size(counts); i++)
+			if (readme.find(std::string("The last ") + counts[i] +
+			    " exist only when this tree is the top-level project") !=
+			    std::string::npos)
+				last = i + 1;
+		ASSERT_NE(last, 0u) << "the README counts no options of the "
+		    << "top level alone";
+		ASSERT_LE(last, names.size());
+		for (std::size_t i = 0; i < names.size(); i++)
+			EXPECT_EQ(cached(names[i]) == "(not in the cache)",
+			    i >= names.size() - last) << names[i] << ": the "
+			    << "README gives the last " << last << " of "
+			    << testing::PrintToString(names) << " to the top "
+			    << "level alone";
+	}
+
 	std::string output;
 };
 
@@ -335,6 +370,7 @@ TEST_P(Product, BuildsAndInstallsTheCommandBesideItsOwnTargets)
 		EXPECT_EQ(cached(entry), "(not in the cache)") << entry
 		    << ": the next configure would give the product our version";
 	ASSERT_NO_FATAL_FAILURE(expect_only_entries_ours_or_cmakes());
+	ASSERT_NO_FATAL_FAILURE(expect_the_options_the_readme_counts());
 
 	std::vector<std::string> env = tool_env();
 	env.push_back("DESTDIR=" + dir + "/stage");
