@@ -465,4 +465,15 @@ TEST(EmptyArgumentVector, UsageWithTheNameTheKernelGivesAndStatusOne)
 	    << "Linux " << u.release;
 }
 
+// As an earlier kernel gives it on any machine: the command's main called
+// with no argument vector at all.
+TEST(EmptyArgumentVector, NoNameAtAllAndTheUsageNamesAccessCheck)
+{
+	Outcome r = run(EMPTY_ARGV_PROBE, {{"empty-argv-probe"}, "/", {},
+	    Ids::own});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, usage_line("access-check"));
+}
+
 }
