@@ -42,8 +42,11 @@ need_git_checkout() {
 # which an overlay of the root shows.
 scratch() {
 	work=$(mktemp -d "/var/tmp/access-check-$me.XXXXXX")
+	# bash runs the trap in a child too that a signal ends before it
+	# execs, as a check's signal to a release it has just started can:
+	# only this shell removes the folder.
 	# shellcheck disable=SC2064
-	trap "rm -rf '$work'" EXIT
+	trap "[ \"\$BASHPID\" != $$ ] || rm -rf '$work'" EXIT
 	mkdir "$work/home" "$work/tmp" "$work/logs"
 }
 
