@@ -106,6 +106,14 @@ protected:
 		return "(not in the cache)";
 	}
 
+	// The command, built in the build folder configured last.
+	Outcome
+	build_command() const
+	{
+		return run(CMAKE_COMMAND, {{"cmake", "--build", dir + "/build",
+		    "--target", "access_check"}, dir, tool_env(), Ids::own});
+	}
+
 	// How the command's source is compiled, as configured last.
 	std::string
 	compile_command() const
@@ -279,8 +287,7 @@ TEST_F(Configure, ADefaultBuildsCommandCarriesTheProductsSearchPath)
 {
 	Outcome o = configure({});
 	ASSERT_EQ(o.status, 0) << o.err;
-	o = run(CMAKE_COMMAND, {{"cmake", "--build", dir + "/build",
-	    "--target", "access_check"}, dir, tool_env(), Ids::own});
+	o = build_command();
 	ASSERT_EQ(o.status, 0) << o.out << o.err;
 	const LoaderView view = read_loader_view(dir + "/build/access-check");
 	EXPECT_THAT(view.rpath, testing::ElementsAre(default_rpath));
@@ -492,8 +499,7 @@ TEST_F(Configure, LeavesACallersOwnFortifyLevelAlone)
 		EXPECT_THAT(command, testing::HasSubstr("-Werror"));
 		EXPECT_THAT(command, testing::Not(testing::HasSubstr(
 		    "-D_FORTIFY_SOURCE=2"))) << flags;
-		o = run(CMAKE_COMMAND, {{"cmake", "--build", dir + "/build",
-		    "--target", "access_check"}, dir, tool_env(), Ids::own});
+		o = build_command();
 		EXPECT_EQ(o.status, 0) << flags << ":\n" << o.out << o.err;
 		std::string said = o.out + o.err;
 		std::transform(said.begin(), said.end(), said.begin(),
@@ -518,8 +524,7 @@ TEST_F(Configure, HardeningOffLeavesEveryFlagToTheCaller)
 	    "-fcf-protection", "-mbranch-protection", "_FORTIFY_SOURCE"})
 		EXPECT_THAT(command, testing::Not(testing::HasSubstr(flag)))
 		    << command;
-	o = run(CMAKE_COMMAND, {{"cmake", "--build", dir + "/build",
-	    "--target", "access_check"}, dir, tool_env(), Ids::own});
+	o = build_command();
 	ASSERT_EQ(o.status, 0) << o.out << o.err;
 	const LoaderView view = read_loader_view(dir + "/build/access-check");
 	EXPECT_TRUE(view.pie);
